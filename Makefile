@@ -1,0 +1,36 @@
+# The user's entry points. `make demo` and `make test` work on a fresh
+# machine: each installs the Debian packages it misses first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all build octave demo test bench fuzz clean
+
+all: build
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: deps-test $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The Octave modules and what goes on the path beside them, in build/octave.
+octave: deps-demo $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target octave_modules
+
+demo: octave
+	octave-cli --no-history --no-gui --norc --path $(BUILD_DIR)/octave --path toolbox/demo \
+	  --eval "coarseningDemo('$(BUILD_DIR)')"
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps-bench $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	scripts/run-benchmarks.sh $(BUILD_DIR)
+
+deps-%:
+	@scripts/install-deps.sh $*
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,188 @@
+#include "gateway.hpp"
+
+#include <cmath>
+#include <cstdarg>
+#include <vector>
+
+namespace coarsen {
+
+namespace {
+
+std::string formatted(const char* format, va_list arguments) {
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    return text.data();
+}
+
+// "1x3 int32", "2x2 complex double", "1x1 sparse double": what an argument is.
+std::string describe(const mxArray* array) {
+    std::string text;
+    const mwSize dimensionCount = mxGetNumberOfDimensions(array);
+    const mwSize* dimensions = mxGetDimensions(array);
+    for (mwSize d = 0; d < dimensionCount; ++d) {
+        text += (d > 0 ? "x" : "") + std::to_string(static_cast<unsigned long long>(dimensions[d]));
+    }
+    text += " ";
+    if (mxIsSparse(array)) {
+        text += "sparse ";
+    }
+    if (mxIsComplex(array)) {
+        text += "complex ";
+    }
+    return text + mxGetClassName(array);
+}
+
+const mxArray* argument(const Gateway& gateway, int position) { return gateway.prhs[position]; }
+
+// Module:badClass unless the argument is a real, non-sparse array of `classId`.
+void requireRealArrayOf(const Gateway& gateway, int position, const char* name, mxClassID classId,
+                        const char* expected) {
+    const mxArray* array = argument(gateway, position);
+    if (mxGetClassID(array) != classId || mxIsComplex(array) || mxIsSparse(array)) {
+        failCall(gateway, "badClass", "%s must be %s, got a %s array", name, expected,
+                 describe(array).c_str());
+    }
+}
+
+double readScalar(const Gateway& gateway, int position, const char* name, const char* expected) {
+    requireRealArrayOf(gateway, position, name, mxDOUBLE_CLASS, expected);
+    const mxArray* array = argument(gateway, position);
+    if (mxGetNumberOfElements(array) != 1) {
+        failCall(gateway, "badScalar", "%s must be %s with exactly one element, got a %s array",
+                 name, expected, describe(array).c_str());
+    }
+    return *mxGetPr(array);
+}
+
+const char* rowStartFaultText(RowStartFault fault) {
+    switch (fault) {
+        case RowStartFault::startOutOfRange:
+            return "lies outside 0..nnz (or -1 for an empty row)";
+        case RowStartFault::startsDecrease:
+            return "is smaller than an earlier row start";
+        case RowStartFault::firstStartNotZero:
+            return "is the first row start other than -1 and is not 0";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+void failCall(const Gateway& gateway, const char* reason, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatted(format, arguments);
+    va_end(arguments);
+    throw GatewayError{std::string(gateway.module) + ":" + reason, text};
+}
+
+void requireArgumentCount(const Gateway& gateway, int expected, const char* usage) {
+    if (gateway.nrhs != expected) {
+        failCall(gateway, "nargin", "expected %d arguments, got %d. Usage: %s", expected,
+                 gateway.nrhs, usage);
+    }
+}
+
+void requireResultCount(const Gateway& gateway, int most, const char* usage) {
+    if (gateway.nlhs > most) {
+        failCall(gateway, "nargout", "returns at most %d result%s, %d asked for. Usage: %s", most,
+                 most == 1 ? "" : "s", gateway.nlhs, usage);
+    }
+}
+
+int32_t readCount(const Gateway& gateway, int position, const char* name) {
+    const double value = readScalar(gateway, position, name, "a real double scalar");
+    // Truncation toward zero lands inside int32 exactly for values strictly
+    // between -2^31 - 1 and 2^31; NaN fails both comparisons.
+    if (!(value > -2147483649.0 && value < 2147483648.0)) {
+        failCall(gateway, "badScalar",
+                 "%s = %g must be finite and inside int32 once truncated toward zero", name, value);
+    }
+    return static_cast<int32_t>(std::trunc(value));
+}
+
+double readDouble(const Gateway& gateway, int position, const char* name) {
+    return readScalar(gateway, position, name, "a real double scalar");
+}
+
+Int32Array readInt32Array(const Gateway& gateway, int position, const char* name) {
+    requireRealArrayOf(gateway, position, name, mxINT32_CLASS, "a real, non-sparse int32 array");
+    const mxArray* array = argument(gateway, position);
+    return {static_cast<const int32_t*>(mxGetData(array)), mxGetNumberOfElements(array)};
+}
+
+DoubleArray readDoubleArray(const Gateway& gateway, int position, const char* name) {
+    requireRealArrayOf(gateway, position, name, mxDOUBLE_CLASS, "a real, non-sparse double array");
+    const mxArray* array = argument(gateway, position);
+    return {mxGetPr(array), mxGetNumberOfElements(array)};
+}
+
+void requireAtLeast(const Gateway& gateway, const char* name, size_t count, int64_t needed,
+                    const char* neededName) {
+    if (needed > 0 && count < static_cast<size_t>(needed)) {
+        failCall(gateway, "badSize", "%s holds %zu elements, fewer than %s = %lld", name, count,
+                 neededName, static_cast<long long>(needed));
+    }
+}
+
+void requireExactly(const Gateway& gateway, const char* name, size_t count, int64_t needed,
+                    const char* neededName) {
+    if (needed < 0 || count != static_cast<size_t>(needed)) {
+        failCall(gateway, "badSize", "%s holds %zu elements, not %s = %lld", name, count,
+                 neededName, static_cast<long long>(needed));
+    }
+}
+
+Dimensions readFirstTwoDimensions(const Gateway& gateway, int position, const char* name) {
+    const mxArray* array = argument(gateway, position);
+    const mwSize* dimensions = mxGetDimensions(array);
+    const Dimensions firstTwo{static_cast<size_t>(dimensions[0]),
+                              static_cast<size_t>(dimensions[1])};
+    if (firstTwo.rows * firstTwo.cols != mxGetNumberOfElements(array)) {
+        failCall(gateway, "badSize", "%s must be a vector or matrix, got a %s array", name,
+                 describe(array).c_str());
+    }
+    return firstTwo;
+}
+
+void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int32_t n,
+                           int32_t nnz) {
+    const RowStartCheck check = checkRowStarts(rowStart, n, nnz);
+    if (check.fault == RowStartFault::none) {
+        return;
+    }
+    if (check.fault == RowStartFault::noStartForEntries) {
+        failCall(gateway, "badRowStart", "every rowStart is -1 but nnz = %d entries are given",
+                 nnz);
+    }
+    failCall(gateway, "badRowStart", "rowStart(%d) = %d %s, with nnz = %d", check.row,
+             rowStart[check.row - 1], rowStartFaultText(check.fault), nnz);
+}
+
+void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz,
+                           int32_t n) {
+    const int32_t entry = findColumnOutsideRange(colIndex, nnz, n);
+    if (entry >= 0) {
+        failCall(gateway, "badColumn", "colIndex(%d) = %d lies outside 1..n = %d", entry + 1,
+                 colIndex[entry], n);
+    }
+}
+
+int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols) {
+    const mwSize dimensions[2] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols)};
+    gateway.plhs[slot] = mxCreateNumericArray(2, dimensions, mxINT32_CLASS, mxREAL);
+    return static_cast<int32_t*>(mxGetData(gateway.plhs[slot]));
+}
+
+double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols) {
+    gateway.plhs[slot] =
+        mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+    return mxGetPr(gateway.plhs[slot]);
+}
+
+}  // namespace coarsen

@@ -1,0 +1,140 @@
+// Gateway conventions shared by the three modules: reading and checking
+// arguments, creating results, and reporting errors to the host safely.
+//
+// Checks throw GatewayError; runGateway catches it (and std::bad_alloc) and
+// reports through mexErrMsgIdAndTxt only after every object with a destructor
+// is gone, because a host may leave by longjmp without unwinding, and Octave
+// throws an exception that a surrounding catch would swallow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "mex.h"
+#include "row_start_checks.hpp"
+
+/// Declares a module's one exported symbol, mexFunction; every other symbol
+/// stays hidden (modules are built with hidden visibility).
+#if defined(_WIN32)
+#define COARSEN_MEX_ENTRY extern "C" __declspec(dllexport)
+#else
+#define COARSEN_MEX_ENTRY extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace coarsen {
+
+/// An error raised by a gateway: `identifier` is "Module:reason".
+struct GatewayError {
+    std::string identifier;
+    std::string message;
+};
+
+/// The arguments and result slots of one call, and the module's name.
+struct Gateway {
+    const char* module;
+    int nlhs;
+    mxArray** plhs;
+    int nrhs;
+    const mxArray** prhs;
+};
+
+/// Throws GatewayError "<module>:<reason>" with the formatted message. The
+/// message does not repeat the module's name: the hosts show it themselves
+/// (Octave as "Module: message", MATLAB as "Error using Module").
+[[noreturn]] void failCall(const Gateway& gateway, const char* reason, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+/// Module:nargin unless exactly `expected` arguments arrived.
+void requireArgumentCount(const Gateway& gateway, int expected, const char* usage);
+/// Module:nargout when more than `most` results are asked for (none is fine).
+void requireResultCount(const Gateway& gateway, int most, const char* usage);
+
+/// A count argument: a real, non-sparse double with exactly one element,
+/// finite and inside int32 once truncated toward zero; returns it truncated.
+int32_t readCount(const Gateway& gateway, int position, const char* name);
+/// A threshold argument: a real, non-sparse double with exactly one element,
+/// any value (NaN and Inf included).
+double readDouble(const Gateway& gateway, int position, const char* name);
+
+/// The elements of a real, non-sparse array of one class, read in place.
+struct Int32Array {
+    const int32_t* data;
+    size_t count;
+};
+struct DoubleArray {
+    const double* data;
+    size_t count;
+};
+Int32Array readInt32Array(const Gateway& gateway, int position, const char* name);
+DoubleArray readDoubleArray(const Gateway& gateway, int position, const char* name);
+
+/// Module:badSize unless the array holds at least `needed` elements.
+void requireAtLeast(const Gateway& gateway, const char* name, size_t count, int64_t needed,
+                    const char* neededName);
+/// Module:badSize unless the array holds exactly `needed` elements.
+void requireExactly(const Gateway& gateway, const char* name, size_t count, int64_t needed,
+                    const char* neededName);
+
+/// The first two dimensions of an argument, which must hold all its elements.
+struct Dimensions {
+    size_t rows;
+    size_t cols;
+};
+Dimensions readFirstTwoDimensions(const Gateway& gateway, int position, const char* name);
+
+/// Module:badRowStart / Module:badColumn for a matrix that breaks the
+/// row-start invariants or names a column outside 1..n.
+void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int32_t n,
+                           int32_t nnz);
+void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz,
+                           int32_t n);
+
+/// Creates a real result of rows x cols elements (zero-filled) and stores it
+/// in result slot `slot` at once; returns its data.
+int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols);
+double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols);
+
+/// An error kept in fixed storage until it can be reported safely.
+struct ErrorReport {
+    bool failed = false;
+    char identifier[128] = {};
+    char message[1024] = {};
+
+    void keep(const std::string& errorIdentifier, const std::string& errorMessage) {
+        failed = true;
+        std::snprintf(identifier, sizeof identifier, "%s", errorIdentifier.c_str());
+        std::snprintf(message, sizeof message, "%s", errorMessage.c_str());
+    }
+    // Formats into the fixed buffers only: no allocation while memory is short.
+    void keepOutOfMemory(const char* module) {
+        failed = true;
+        std::snprintf(identifier, sizeof identifier, "%s:outOfMemory", module);
+        std::snprintf(message, sizeof message, "out of memory for the working arrays of %s", module);
+    }
+};
+
+/// Runs one gateway call: a GatewayError or an allocation failure of the
+/// module's own memory becomes a host error, raised after the body's objects
+/// are destroyed. The host's own errors (from mxCreate*) pass untouched.
+template <typename Body>
+void runGateway(const char* module, Body&& body) {
+    ErrorReport report;
+    try {
+        body();
+    } catch (const GatewayError& error) {
+        report.keep(error.identifier, error.message);
+    } catch (const std::bad_alloc&) {
+        report.keepOutOfMemory(module);
+    }
+    if (report.failed) {
+        mexErrMsgIdAndTxt(report.identifier, "%s", report.message);
+    }
+}
+
+}  // namespace coarsen

@@ -1,0 +1,69 @@
+// The row-start sparse matrix shared by every module.
+//
+// A square matrix of n rows, read as a weighted graph on its rows. Per row the
+// 0-based index of its first entry, or -1 for a row without entries; per entry
+// a 1-based column number and a value. There is no (n+1)-th row pointer: the
+// end of a row is found by looking ahead to the next row that has a start, and
+// the last such row ends at nnz-1.
+#pragma once
+
+#include <cstdint>
+
+namespace coarsen {
+
+/// The start of a row that holds no entries.
+constexpr int32_t noRowStart = -1;
+
+/// A view over three arrays in row-start form; it owns none of them.
+struct RowStartMatrix {
+    int32_t n = 0;                       ///< rows, columns and graph nodes
+    int32_t nnz = 0;                     ///< stored entries
+    const int32_t* colIndex = nullptr;   ///< nnz 1-based column numbers
+    const double* value = nullptr;       ///< nnz entry values (edge weights)
+    const int32_t* rowStart = nullptr;   ///< n starts: 0-based entry index, or noRowStart
+    /// Optional table of n row ends (the last entry index of each row, as
+    /// rowSpan defines it), computed once by computeRowLasts so that a walk
+    /// does not rescan runs of empty rows. nullptr: rowSpan looks ahead.
+    const int32_t* rowLastTable = nullptr;
+};
+
+/// Entries first..last (inclusive) of one row; empty when last < first.
+struct RowSpan {
+    int32_t first;
+    int32_t last;
+};
+
+/// The span of row `row` (1-based, in 1..n). A row marked noRowStart gives
+/// (-1, -2); otherwise the row ends just before the next row below it whose
+/// start is not noRowStart, or at nnz-1 when there is none.
+inline RowSpan rowSpan(const RowStartMatrix& matrix, int32_t row) {
+    const int32_t first = matrix.rowStart[row - 1];
+    if (first == noRowStart) {
+        return {noRowStart, noRowStart - 1};
+    }
+    if (matrix.rowLastTable != nullptr) {
+        return {first, matrix.rowLastTable[row - 1]};
+    }
+    int32_t next = row;  // 0-based position: rowStart[next] belongs to row next+1
+    while (next < matrix.n && matrix.rowStart[next] == noRowStart) {
+        ++next;
+    }
+    const int32_t last = (next == matrix.n) ? matrix.nnz - 1 : matrix.rowStart[next] - 1;
+    return {first, last};
+}
+
+/// The last entry index of row `row` alone (-2 for a row marked noRowStart).
+inline int32_t rowLast(const RowStartMatrix& matrix, int32_t row) {
+    return rowSpan(matrix, row).last;
+}
+
+/// Number of entries in a span: last - first + 1 when positive, else 0.
+inline int32_t rowLength(RowSpan span) {
+    return span.last >= span.first ? span.last - span.first + 1 : 0;
+}
+
+/// rowLasts[i-1] = rowSpan(matrix, i).last for every row i, in one backward
+/// pass. rowLasts: n elements, written; allocated by the caller.
+void computeRowLasts(const RowStartMatrix& matrix, int32_t* rowLasts);
+
+}  // namespace coarsen

@@ -1,0 +1,38 @@
+// Quenlet: rowStart = Quenlet(rowNumbers, n, nnz)
+//
+// The row-start vector (int32, 1 x n) of a matrix whose entries' row numbers,
+// sorted by row, are the first nnz elements of rowNumbers.
+#include "gateway.hpp"
+#include "mex.h"
+#include "row_start_builder.hpp"
+
+namespace {
+
+constexpr const char* usage = "rowStart = Quenlet(rowNumbers, n, nnz)";
+
+void buildRowStartResult(const coarsen::Gateway& gateway) {
+    using namespace coarsen;
+    requireArgumentCount(gateway, 3, usage);
+    requireResultCount(gateway, 1, usage);
+    const DoubleArray rowNumbers = readDoubleArray(gateway, 0, "rowNumbers");
+    const int32_t n = readCount(gateway, 1, "n");
+    const int32_t nnz = readCount(gateway, 2, "nnz");
+    if (n < 0) {
+        failCall(gateway, "badSize", "n = %d must not be negative", n);
+    }
+    requireAtLeast(gateway, "rowNumbers", rowNumbers.count, nnz, "nnz");
+
+    int32_t* rowStart = createInt32Result(gateway, 0, 1, static_cast<size_t>(n));
+    const int32_t badEntry = buildRowStart(rowNumbers.data, n, nnz, rowStart);
+    if (badEntry != allRowNumbersValid) {
+        failCall(gateway, "badRowNumber", "rowNumbers(%d) = %g lies outside 1..n = %d",
+                 badEntry + 1, rowNumbers.data[badEntry], n);
+    }
+}
+
+}  // namespace
+
+COARSEN_MEX_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const coarsen::Gateway gateway{"Quenlet", nlhs, plhs, nrhs, prhs};
+    coarsen::runGateway(gateway.module, [&] { buildRowStartResult(gateway); });
+}

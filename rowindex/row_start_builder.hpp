@@ -1,0 +1,33 @@
+// The row-start vector from the row numbers of a matrix's entries, listed in
+// entry order and sorted by row.
+#pragma once
+
+#include <cstdint>
+
+namespace coarsen {
+
+/// What buildRowStart returns when every row number it read was valid.
+constexpr int32_t allRowNumbersValid = -1;
+
+/// The tolerance by which a row number must exceed its predecessor to open a
+/// new row.
+constexpr double newRowTolerance = 1e-12;
+
+/// rowStart[r-1] = the 0-based index of the first entry of row r, or -1 when
+/// no entry lies in row r.
+///
+/// rowNumbers: nnz doubles, read; the 1-based row of each entry. Entry k
+///             opens a new row when rowNumbers[k] > rowNumbers[k-1] + 1e-12;
+///             its row is the row number truncated toward zero. Row numbers
+///             out of order are not detected: each rise writes the start of
+///             its row, a later write replacing an earlier one.
+/// n:          rows, at least 0.
+/// nnz:        entries to read; 0 or less reads none and leaves all n at -1.
+/// rowStart:   n int32, written; allocated by the caller.
+///
+/// Returns allRowNumbersValid, or the 0-based index of the first row number
+/// that is NaN, infinite or outside 1..n once truncated; rowStart then holds
+/// no meaningful result.
+int32_t buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t* rowStart);
+
+}  // namespace coarsen

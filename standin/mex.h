@@ -1,0 +1,97 @@
+/* The stand-in host: a minimal MEX gateway interface and matrix library of
+ * our own, so that the modules' gateways can be built, tested, sanitised and
+ * fuzzed without MATLAB or Octave. It declares only what the gateways use.
+ *
+ * Two configurations, as the real hosts have them:
+ *  - STANDIN_COMPAT_32 defined: mwSize and mwIndex are int, and the operations
+ *    that take or return dimensions are the 32-bit `_700` entry points, which
+ *    the plain names map to (MATLAB's compatible array-dimension API);
+ *  - otherwise mwSize and mwIndex are size_t (MATLAB's default, and Octave's).
+ *
+ * It behaves like the strictest host: mexErrMsgIdAndTxt leaves the gateway by
+ * longjmp, running no destructor, and so does a failed mxCreate* (with the
+ * host's own out-of-memory error). */
+#ifndef STANDIN_MEX_H
+#define STANDIN_MEX_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifdef STANDIN_COMPAT_32
+typedef int mwSize;
+typedef int mwIndex;
+#else
+typedef size_t mwSize;
+typedef size_t mwIndex;
+#endif
+
+typedef struct mxArray_tag mxArray;
+
+/* Class identifiers, numbered as the hosts number them. */
+typedef enum {
+    mxUNKNOWN_CLASS = 0,
+    mxCELL_CLASS,
+    mxSTRUCT_CLASS,
+    mxLOGICAL_CLASS,
+    mxCHAR_CLASS,
+    mxVOID_CLASS,
+    mxDOUBLE_CLASS,
+    mxSINGLE_CLASS,
+    mxINT8_CLASS,
+    mxUINT8_CLASS,
+    mxINT16_CLASS,
+    mxUINT16_CLASS,
+    mxINT32_CLASS,
+    mxUINT32_CLASS,
+    mxINT64_CLASS,
+    mxUINT64_CLASS,
+    mxFUNCTION_CLASS
+} mxClassID;
+
+typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
+
+#ifdef STANDIN_COMPAT_32
+#define mxGetDimensions mxGetDimensions_700
+#define mxGetNumberOfDimensions mxGetNumberOfDimensions_700
+#define mxCreateNumericArray mxCreateNumericArray_700
+#define mxCreateDoubleMatrix mxCreateDoubleMatrix_700
+#endif
+
+void* mxGetData(const mxArray* array);
+double* mxGetPr(const mxArray* array);
+const mwSize* mxGetDimensions(const mxArray* array);
+mwSize mxGetNumberOfDimensions(const mxArray* array);
+size_t mxGetNumberOfElements(const mxArray* array);
+size_t mxGetM(const mxArray* array);
+size_t mxGetN(const mxArray* array);
+mxClassID mxGetClassID(const mxArray* array);
+const char* mxGetClassName(const mxArray* array);
+int mxIsComplex(const mxArray* array);
+int mxIsSparse(const mxArray* array);
+int mxIsDouble(const mxArray* array);
+int mxIsInt32(const mxArray* array);
+
+/* A new array, zero-filled; on failure the host reports its own error. */
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
+                              mxComplexity complexity);
+mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity);
+void mxDestroyArray(mxArray* array);
+
+/* The entry point every module defines. */
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
+/* Reports an error to the caller and leaves the gateway; never returns. */
+void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((noreturn, format(printf, 2, 3)))
+#endif
+    ;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* STANDIN_MEX_H */

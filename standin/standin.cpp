@@ -1,0 +1,358 @@
+// The stand-in matrix library and MEX services. Arrays are plain records of
+// our own; errors leave the gateway by longjmp to the harness in call().
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <new>
+#include <set>
+
+#include "standin_host.hpp"
+
+struct mxArray_tag {
+    mxClassID classId = mxUNKNOWN_CLASS;
+    mxComplexity complexity = mxREAL;
+    bool sparse = false;
+    std::vector<size_t> dims;   // at least two
+    std::vector<mwSize> hostDims;  // the same, in the configuration's mwSize
+    size_t elementCount = 0;
+    size_t elementSize = 0;
+    unsigned char* real = nullptr;
+    unsigned char* imaginary = nullptr;
+};
+
+namespace {
+
+std::set<const mxArray*>& liveSet() {
+    static std::set<const mxArray*> arrays;
+    return arrays;
+}
+
+// Arrays created during the current call, destroyed by the host on error.
+std::vector<mxArray*> createdInCall;
+std::jmp_buf* activeCall = nullptr;
+// The last error, in fixed storage: nothing owned may live in a frame that
+// longjmp leaves.
+char reportedIdentifier[256];
+char reportedMessage[4096];
+
+long creationsAllowed = -1;
+long creationsMade = 0;
+
+size_t elementSizeOf(mxClassID classId) {
+    switch (classId) {
+        case mxLOGICAL_CLASS:
+        case mxINT8_CLASS:
+        case mxUINT8_CLASS:
+            return 1;
+        case mxCHAR_CLASS:
+        case mxINT16_CLASS:
+        case mxUINT16_CLASS:
+            return 2;
+        case mxSINGLE_CLASS:
+        case mxINT32_CLASS:
+        case mxUINT32_CLASS:
+            return 4;
+        case mxDOUBLE_CLASS:
+        case mxINT64_CLASS:
+        case mxUINT64_CLASS:
+            return 8;
+        default:
+            return 0;  // cells, structs and the like carry no element data here
+    }
+}
+
+[[noreturn]] void leaveCall(const char* identifier, const char* message) {
+    std::snprintf(reportedIdentifier, sizeof reportedIdentifier, "%s", identifier);
+    if (message != reportedMessage) {
+        std::snprintf(reportedMessage, sizeof reportedMessage, "%s", message);
+    }
+    if (activeCall == nullptr) {
+        std::fprintf(stderr, "stand-in host: error outside a call: %s: %s\n", identifier,
+                     message);
+        std::abort();
+    }
+    std::longjmp(*activeCall, 1);
+}
+
+// Counts a creation by the gateway and fails it, as the host's own
+// out-of-memory error, once the injected budget is spent. Called before
+// anything is allocated, since the failure leaves by longjmp.
+void countCreation() {
+    if (activeCall == nullptr) {
+        return;
+    }
+    ++creationsMade;
+    if (creationsAllowed >= 0 && creationsMade > creationsAllowed) {
+        leaveCall(standin::hostOutOfMemoryIdentifier, "out of memory or dimension too large");
+    }
+}
+
+// Makes a new array; `inCall` records it for the host's clean-up on error.
+mxArray* newArray(mxClassID classId, const std::vector<size_t>& dims, mxComplexity complexity,
+                  bool sparse, bool inCall) {
+    auto* array = new mxArray_tag;
+    array->classId = classId;
+    array->complexity = complexity;
+    array->sparse = sparse;
+    array->dims = dims;
+    while (array->dims.size() < 2) {
+        array->dims.push_back(array->dims.empty() ? 0 : 1);
+    }
+    // Trailing singleton dimensions beyond the second are dropped, as hosts do.
+    while (array->dims.size() > 2 && array->dims.back() == 1) {
+        array->dims.pop_back();
+    }
+    size_t count = 1;
+    for (size_t d : array->dims) {
+        count *= d;
+    }
+    for (size_t d : array->dims) {
+        array->hostDims.push_back(static_cast<mwSize>(d));
+    }
+    array->elementCount = sparse ? 0 : count;
+    array->elementSize = elementSizeOf(classId);
+    const size_t bytes = array->elementCount * array->elementSize;
+    if (bytes > 0) {
+        array->real = static_cast<unsigned char*>(std::calloc(bytes, 1));
+        if (complexity == mxCOMPLEX) {
+            array->imaginary = static_cast<unsigned char*>(std::calloc(bytes, 1));
+        }
+    }
+    liveSet().insert(array);
+    if (inCall && activeCall != nullptr) {
+        createdInCall.push_back(array);
+    }
+    return array;
+}
+
+std::vector<size_t> toSizes(size_t ndim, const mwSize* dims) {
+    std::vector<size_t> sizes;
+    for (size_t d = 0; d < ndim; ++d) {
+        sizes.push_back(static_cast<size_t>(dims[d]));
+    }
+    return sizes;
+}
+
+std::vector<unsigned char> bytesOf(const mxArray* array) {
+    std::vector<unsigned char> bytes;
+    const size_t size = array->elementCount * array->elementSize;
+    if (array->real != nullptr) {
+        bytes.insert(bytes.end(), array->real, array->real + size);
+    }
+    if (array->imaginary != nullptr) {
+        bytes.insert(bytes.end(), array->imaginary, array->imaginary + size);
+    }
+    for (size_t d : array->dims) {
+        const auto* raw = reinterpret_cast<const unsigned char*>(&d);
+        bytes.insert(bytes.end(), raw, raw + sizeof d);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* mxGetData(const mxArray* array) { return array->real; }
+
+double* mxGetPr(const mxArray* array) {
+    return array->classId == mxDOUBLE_CLASS ? reinterpret_cast<double*>(array->real) : nullptr;
+}
+
+const mwSize* mxGetDimensions(const mxArray* array) { return array->hostDims.data(); }
+
+mwSize mxGetNumberOfDimensions(const mxArray* array) {
+    return static_cast<mwSize>(array->dims.size());
+}
+
+size_t mxGetNumberOfElements(const mxArray* array) {
+    size_t count = 1;
+    for (size_t d : array->dims) {
+        count *= d;
+    }
+    return count;
+}
+
+size_t mxGetM(const mxArray* array) { return array->dims[0]; }
+
+size_t mxGetN(const mxArray* array) {
+    size_t count = 1;
+    for (size_t d = 1; d < array->dims.size(); ++d) {
+        count *= array->dims[d];
+    }
+    return count;
+}
+
+mxClassID mxGetClassID(const mxArray* array) { return array->classId; }
+
+const char* mxGetClassName(const mxArray* array) {
+    static const char* const names[] = {"unknown", "cell",   "struct", "logical", "char",
+                                        "void",    "double", "single", "int8",    "uint8",
+                                        "int16",   "uint16", "int32",  "uint32",  "int64",
+                                        "uint64",  "function_handle"};
+    const int id = static_cast<int>(array->classId);
+    return (id >= 0 && id <= static_cast<int>(mxFUNCTION_CLASS)) ? names[id] : "unknown";
+}
+
+int mxIsComplex(const mxArray* array) { return array->complexity == mxCOMPLEX; }
+int mxIsSparse(const mxArray* array) { return array->sparse; }
+int mxIsDouble(const mxArray* array) { return array->classId == mxDOUBLE_CLASS; }
+int mxIsInt32(const mxArray* array) { return array->classId == mxINT32_CLASS; }
+
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
+                              mxComplexity complexity) {
+    countCreation();
+    return newArray(classId, toSizes(static_cast<size_t>(ndim), dims), complexity, false, true);
+}
+
+mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity) {
+    countCreation();
+    return newArray(mxDOUBLE_CLASS, {static_cast<size_t>(rows), static_cast<size_t>(cols)},
+                    complexity, false, true);
+}
+
+void mxDestroyArray(mxArray* array) {
+    if (array == nullptr) {
+        return;
+    }
+    liveSet().erase(array);
+    createdInCall.erase(std::remove(createdInCall.begin(), createdInCall.end(), array),
+                        createdInCall.end());
+    std::free(array->real);
+    std::free(array->imaginary);
+    delete array;
+}
+
+void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(reportedMessage, sizeof reportedMessage, format, arguments);
+    va_end(arguments);
+    leaveCall(identifier, reportedMessage);
+}
+
+}  // extern "C"
+
+namespace standin {
+
+const char* const hostOutOfMemoryIdentifier = "standin:outOfMemory";
+
+mxArray* makeArray(mxClassID classId, const std::vector<size_t>& dims, mxComplexity complexity,
+                   bool sparse) {
+    return newArray(classId, dims, complexity, sparse, false);
+}
+
+mxArray* makeDoubles(const std::vector<double>& values, bool column) {
+    const size_t count = values.size();
+    mxArray* array = makeArray(mxDOUBLE_CLASS, column ? std::vector<size_t>{count, 1}
+                                                      : std::vector<size_t>{1, count});
+    if (count > 0) {
+        std::memcpy(array->real, values.data(), count * sizeof(double));
+    }
+    return array;
+}
+
+mxArray* makeInt32s(const std::vector<int32_t>& values, bool column) {
+    const size_t count = values.size();
+    mxArray* array = makeArray(mxINT32_CLASS, column ? std::vector<size_t>{count, 1}
+                                                     : std::vector<size_t>{1, count});
+    if (count > 0) {
+        std::memcpy(array->real, values.data(), count * sizeof(int32_t));
+    }
+    return array;
+}
+
+mxArray* makeScalar(double value) { return makeDoubles({value}); }
+
+std::vector<double> doublesOf(const mxArray* array) {
+    const auto* data = reinterpret_cast<const double*>(array->real);
+    return data == nullptr ? std::vector<double>{}
+                           : std::vector<double>(data, data + array->elementCount);
+}
+
+std::vector<int32_t> int32sOf(const mxArray* array) {
+    const auto* data = reinterpret_cast<const int32_t*>(array->real);
+    return data == nullptr ? std::vector<int32_t>{}
+                           : std::vector<int32_t>(data, data + array->elementCount);
+}
+
+std::vector<size_t> dimensionsOf(const mxArray* array) { return array->dims; }
+
+CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& arguments) {
+    // A few guard slots past the max(nlhs, 1) real ones show stray writes.
+    const int slots = std::max(nlhs, 1);
+    constexpr int guardSlots = 4;
+    static mxArray guardValue;
+    std::vector<mxArray*> plhs(slots + guardSlots, &guardValue);
+    for (int slot = 0; slot < slots; ++slot) {
+        plhs[slot] = nullptr;
+    }
+    std::vector<std::vector<unsigned char>> before;
+    for (const mxArray* argument : arguments) {
+        before.push_back(bytesOf(argument));
+    }
+    createdInCall.clear();
+    CallOutcome outcome;
+    std::jmp_buf jump;
+    // Only trivially destructible state may live in this frame between
+    // setjmp and the end of the call, since longjmp returns into it.
+    if (setjmp(jump) == 0) {
+        activeCall = &jump;
+        entry(nlhs, plhs.data(), static_cast<int>(arguments.size()),
+              const_cast<const mxArray**>(arguments.data()));
+        activeCall = nullptr;
+        for (int slot = 0; slot < slots; ++slot) {
+            if (plhs[slot] != nullptr) {
+                outcome.results.push_back(plhs[slot]);
+            }
+        }
+        for (mxArray* made : std::vector<mxArray*>(createdInCall)) {
+            if (std::find(outcome.results.begin(), outcome.results.end(), made) ==
+                outcome.results.end()) {
+                ++outcome.strayArrays;
+                mxDestroyArray(made);
+            }
+        }
+    } else {
+        activeCall = nullptr;
+        outcome.failed = true;
+        outcome.identifier = reportedIdentifier;
+        outcome.message = reportedMessage;
+        for (mxArray* made : std::vector<mxArray*>(createdInCall)) {
+            mxDestroyArray(made);
+        }
+    }
+    createdInCall.clear();
+    for (int slot = slots; slot < slots + guardSlots; ++slot) {
+        outcome.wroteOutsideSlots |= (plhs[slot] != &guardValue);
+    }
+    for (size_t a = 0; a < arguments.size(); ++a) {
+        outcome.changedArguments |= (bytesOf(arguments[a]) != before[a]);
+    }
+    return outcome;
+}
+
+void destroyAll(const std::vector<mxArray*>& arrays) {
+    for (mxArray* array : arrays) {
+        mxDestroyArray(array);
+    }
+}
+
+void failArrayCreationsAfter(long count) {
+    creationsAllowed = count;
+    creationsMade = 0;
+}
+
+void resetHostFailures() {
+    creationsAllowed = -1;
+    creationsMade = 0;
+}
+
+long arrayCreations() { return creationsMade; }
+
+long liveArrays() { return static_cast<long>(liveSet().size()); }
+
+}  // namespace standin

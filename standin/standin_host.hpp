@@ -1,0 +1,62 @@
+// The test side of the stand-in host: making arguments of any class and
+// shape, calling a gateway as the host would, and injecting host failures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mex.h"
+
+namespace standin {
+
+using MexEntry = void (*)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
+/// A new array of any class and shape, zero-filled. Cell and struct arrays
+/// carry no data; a sparse array holds `dims` as its size and no entries.
+mxArray* makeArray(mxClassID classId, const std::vector<size_t>& dims,
+                   mxComplexity complexity = mxREAL, bool sparse = false);
+mxArray* makeDoubles(const std::vector<double>& values, bool column = false);
+mxArray* makeInt32s(const std::vector<int32_t>& values, bool column = false);
+mxArray* makeScalar(double value);
+
+/// Copies of an array's elements (real part), for comparing results.
+std::vector<double> doublesOf(const mxArray* array);
+std::vector<int32_t> int32sOf(const mxArray* array);
+std::vector<size_t> dimensionsOf(const mxArray* array);
+
+/// What one call of a gateway did.
+struct CallOutcome {
+    bool failed = false;             ///< left through mexErrMsgIdAndTxt or a host failure
+    std::string identifier;          ///< the error identifier when failed
+    std::string message;             ///< the error message when failed
+    std::vector<mxArray*> results;   ///< the filled result slots; the caller destroys them
+    bool wroteOutsideSlots = false;  ///< a result slot beyond max(nlhs, 1) was written
+    bool changedArguments = false;   ///< an argument's bytes differ after the call
+    int strayArrays = 0;             ///< arrays made in the call and not returned
+};
+
+/// Calls `entry` as the host does: max(nlhs, 1) result slots, the arguments
+/// as given (they stay owned by the caller). On an error every array the call
+/// created is destroyed, as the host destroys them.
+CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& arguments);
+
+/// Destroys every array in `arrays`.
+void destroyAll(const std::vector<mxArray*>& arrays);
+
+/// The next `count` array creations succeed and every later one fails, with
+/// the host's own out-of-memory error, until resetHostFailures(). A negative
+/// count never fails.
+void failArrayCreationsAfter(long count);
+void resetHostFailures();
+/// Array creations made since the last reset.
+long arrayCreations();
+
+/// The identifier the stand-in reports when it cannot create an array.
+extern const char* const hostOutOfMemoryIdentifier;
+
+/// Number of arrays alive (made and not yet destroyed), for leak checks.
+long liveArrays();
+
+}  // namespace standin
