@@ -1,4 +1,4 @@
-function buildModules(outputFolder)
+function buildModules(outputFolder, moduleNames)
 %BUILDMODULES  Compile the Quenlet, Plimsor and Korvane modules.
 %   BUILDMODULES() compiles every module into build/octave (under Octave)
 %   or build/matlab (under MATLAB) below the project folder, and copies
@@ -6,6 +6,9 @@ function buildModules(outputFolder)
 %   path.
 %
 %   BUILDMODULES(OUTPUTFOLDER) compiles into OUTPUTFOLDER instead.
+%
+%   BUILDMODULES(OUTPUTFOLDER, NAMES) compiles only the modules named in the
+%   cell array NAMES, for example {'Quenlet', 'Korvane'}.
 %
 %   Under Octave it uses mkoctfile --mex; under MATLAB the mex command with
 %   a C++17 compiler (mex -setup C++). Results are computed without fused
@@ -38,13 +41,17 @@ function buildModules(outputFolder)
     end
   end
 
+  wanted = {};
+  if nargin >= 2
+    wanted = moduleNames;
+  end
   includes = {['-I' fullfile(projectFolder, 'common')]};
   for module = moduleList()
-    if ~exist(fullfile(projectFolder, module.sources{1}), 'file')
-      continue;   % a module whose gateway does not exist yet
+    gateway = fullfile(projectFolder, module.folder, [module.name '.cpp']);
+    if ~exist(gateway, 'file') || (~isempty(wanted) && ~any(strcmp(wanted, module.name)))
+      continue;   % a module not built here
     end
-    sources = cellfun(@(file) fullfile(projectFolder, file), module.sources, ...
-                      'UniformOutput', false);
+    sources = [sourcesIn(projectFolder, module.folder), sourcesIn(projectFolder, 'common')];
     moduleIncludes = [includes, {['-I' fullfile(projectFolder, module.folder)]}];
     if onOctave
       compileForOctave(module.name, outputFolder, moduleIncludes, sources, projectFolder);
@@ -60,11 +67,16 @@ function buildModules(outputFolder)
 end
 
 function modules = moduleList()
-  % Each module: its name, its folder and its sources, gateway first.
-  common = {'common/gateway.cpp', 'common/row_start_matrix.cpp', 'common/row_start_checks.cpp'};
-  modules = struct('name', {}, 'folder', {}, 'sources', {});
-  modules(end + 1) = struct('name', 'Quenlet', 'folder', 'rowindex', 'sources', ...
-    {[{'rowindex/Quenlet.cpp', 'rowindex/row_start_builder.cpp'}, common]});
+  % Each module is its gateway <name>.cpp and every other source in its
+  % folder, compiled with the shared sources of common/.
+  modules = struct('name', {'Quenlet', 'Plimsor', 'Korvane'}, ...
+                   'folder', {'rowindex', 'weights', 'aggregation'});
+end
+
+function sources = sourcesIn(projectFolder, folder)
+  listing = dir(fullfile(projectFolder, folder, '*.cpp'));
+  sources = cellfun(@(file) fullfile(projectFolder, folder, file), {listing.name}, ...
+                    'UniformOutput', false);
 end
 
 function helpers = helperList()

@@ -1,0 +1,51 @@
+// Matrices in row-start form for tests and benchmarks, made from a
+// generator into plain vectors.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "row_start_matrix.hpp"
+
+namespace coarsen::testing {
+
+/// A matrix in row-start form that owns its arrays.
+struct TestMatrix {
+    int32_t n = 0;
+    std::vector<int32_t> rowStart;  ///< n starts, -1 for a row without entries
+    std::vector<int32_t> colIndex;  ///< 1-based columns
+    std::vector<double> value;
+
+    int32_t nnz() const { return static_cast<int32_t>(colIndex.size()); }
+    /// A view over the arrays; valid while this matrix lives unchanged.
+    RowStartMatrix view() const;
+};
+
+/// A square matrix from (row, column, value) triples, rows in ascending
+/// order and, within a row, the triples' order kept; every row without
+/// entries marked -1. Rows and columns are 1-based.
+struct Triple {
+    int32_t row;
+    int32_t column;
+    double value;
+};
+TestMatrix fromTriples(int32_t n, std::vector<Triple> triples);
+
+/// The 5-point Laplacian of an nx x ny grid (4 on the diagonal, -1 to each
+/// neighbour), rows in ascending column order.
+TestMatrix gridLaplacian2d(int32_t nx, int32_t ny);
+/// The 7-point Laplacian of an nx x ny x nz grid.
+TestMatrix gridLaplacian3d(int32_t nx, int32_t ny, int32_t nz);
+
+/// A graph Laplacian of a random symmetric graph: each of `edges` edges
+/// joins two distinct random nodes (repeated edges allowed, giving repeated
+/// entries), values -w with w uniform in [0.5, 1.5), the diagonal the sum
+/// of a row's weights. Rows in ascending column order.
+TestMatrix randomGraphLaplacian(int32_t n, int64_t edges, uint32_t seed);
+
+/// A preferential-attachment graph: each new node links to `links` earlier
+/// nodes chosen in proportion to their degree; weights 1, no diagonal,
+/// rows in ascending column order.
+TestMatrix powerLawGraph(int32_t n, int32_t links, uint32_t seed);
+
+}  // namespace coarsen::testing
