@@ -173,15 +173,25 @@ void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int3
     }
 }
 
-int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols) {
-    const mwSize dimensions[2] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols)};
-    gateway.plhs[slot] = mxCreateNumericArray(2, dimensions, mxINT32_CLASS, mxREAL);
+int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                           ResultFill fill) {
+    if (fill == ResultFill::undefined) {
+        gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, mxINT32_CLASS, mxREAL);
+    } else {
+        const mwSize dimensions[2] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols)};
+        gateway.plhs[slot] = mxCreateNumericArray(2, dimensions, mxINT32_CLASS, mxREAL);
+    }
     return static_cast<int32_t*>(mxGetData(gateway.plhs[slot]));
 }
 
-double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols) {
-    gateway.plhs[slot] =
-        mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                           ResultFill fill) {
+    if (fill == ResultFill::undefined) {
+        gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, mxDOUBLE_CLASS, mxREAL);
+    } else {
+        gateway.plhs[slot] =
+            mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+    }
     return mxGetPr(gateway.plhs[slot]);
 }
 

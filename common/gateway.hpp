@@ -95,10 +95,16 @@ void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int3
 void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz,
                            int32_t n);
 
-/// Creates a real result of rows x cols elements (zero-filled) and stores it
-/// in result slot `slot` at once; returns its data.
-int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols);
-double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols);
+/// Whether a new result is zero-filled, or left undefined for a caller that
+/// writes every element (which spares the host's zero fill).
+enum class ResultFill { zeros, undefined };
+
+/// Creates a real result of rows x cols elements and stores it in result
+/// slot `slot` at once; returns its data.
+int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                           ResultFill fill = ResultFill::zeros);
+double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                           ResultFill fill = ResultFill::zeros);
 
 /// An error kept in fixed storage until it can be reported safely.
 struct ErrorReport {

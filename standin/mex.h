@@ -78,6 +78,10 @@ int mxIsInt32(const mxArray* array);
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
                               mxComplexity complexity);
 mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity);
+/* A new rows x cols array whose elements hold no defined value: the stand-in
+ * fills them with a pattern, so that code relying on zeros is caught. */
+mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId,
+                                     mxComplexity complexity);
 void mxDestroyArray(mxArray* array);
 
 /* The entry point every module defines. */

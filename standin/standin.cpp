@@ -214,6 +214,17 @@ mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity)
                     complexity, false, true);
 }
 
+mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId,
+                                     mxComplexity complexity) {
+    countCreation();
+    mxArray* array = newArray(classId, {rows, cols}, complexity, false, true);
+    const size_t bytes = array->elementCount * array->elementSize;
+    if (bytes > 0) {
+        std::memset(array->real, 0xA5, bytes);
+    }
+    return array;
+}
+
 void mxDestroyArray(mxArray* array) {
     if (array == nullptr) {
         return;
