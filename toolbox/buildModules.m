@@ -81,7 +81,7 @@ end
 
 function helpers = helperList()
   % Plain functions that go on the path beside the modules.
-  helpers = {};
+  helpers = {'sparseToRowStart', 'rowStartToSparse', 'findAggregates', 'aggregationMatrix'};
 end
 
 function compileForOctave(name, outputFolder, includes, sources, projectFolder)

@@ -1,0 +1,70 @@
+% The toolbox helpers: conversions to and from row-start form, aggregate
+% numbering and the aggregation matrix, and the one-call aggregation.
+
+% Round trips over matrices with empty rows, a full matrix and symmetry.
+rand('seed', 7);
+matrices = {sparse([0 2 0; 1 0 3; 0 0 0]), sprand(40, 40, 0.1), sparse(5, 5), ...
+            sparse(0, 0), gallery('poisson', 6), speye(3) * 2};
+for k = 1:numel(matrices)
+  A = matrices{k};
+  [rowStart, colIndex, value, n, nnzCount] = sparseToRowStart(A);
+  expectEqual(class(rowStart), 'int32', sprintf('matrix %d rowStart class', k));
+  expectEqual(size(rowStart), [1 n], sprintf('matrix %d rowStart size', k));
+  expectEqual(rowStartToSparse(rowStart, colIndex, value, n, nnzCount), A, ...
+              sprintf('matrix %d round trip', k));
+  if isequal(A, A.')
+    [s1, s2, s3] = sparseToRowStart(A, 'symmetric');
+    expectEqual({s1, s2, s3}, {rowStart, colIndex, value}, sprintf('matrix %d symmetric form', k));
+  end
+end
+[rowStart, colIndex, value] = sparseToRowStart(sparse([0 2 0; 1 0 3; 0 0 0]));
+expectEqual({rowStart, colIndex, value}, {int32([0 1 -1]), int32([2 1 3]), [2 1 3]}, 'small form');
+[rowStart, colIndex, value] = sparseToRowStart([0 5; 6 0]);
+expectEqual({rowStart, colIndex, value}, {int32([0 1]), int32([2 1]), [5 6]}, 'full matrix');
+
+% A start equal to the next row's is an empty row too.
+expectEqual(rowStartToSparse(int32([0 0 1]), int32([1 3 1]), [1 2 3], 3, 2), ...
+            sparse([2 3], [1 3], [1 2], 3, 3), 'empty row of the second form');
+
+expectError(@() sparseToRowStart(), 'sparseToRowStart:nargin');
+expectError(@() sparseToRowStart(sparse(2, 3)), 'sparseToRowStart:badMatrix');
+expectError(@() sparseToRowStart({1}), 'sparseToRowStart:badMatrix');
+expectError(@() sparseToRowStart(sparse(2, 2), 'upper'), 'sparseToRowStart:badOption');
+expectError(@() rowStartToSparse(int32(0), int32(1), 1), 'rowStartToSparse:nargin');
+expectError(@() rowStartToSparse([0 1], int32([1 1]), [1 1], 2), 'rowStartToSparse:badClass');
+expectError(@() rowStartToSparse(int32([0 1]), int32([1 1]), [1 1], 3), 'rowStartToSparse:badSize');
+expectError(@() rowStartToSparse(int32([0 1]), int32([1 1]), [1 1], 2.5), 'rowStartToSparse:badSize');
+expectError(@() rowStartToSparse(int32([1 0]), int32([1 1]), [1 1], 2), 'rowStartToSparse:badRowStart');
+expectError(@() rowStartToSparse(int32([0 3]), int32([1 1]), [1 1], 2), 'rowStartToSparse:badRowStart');
+expectError(@() rowStartToSparse(int32([-1 -1]), int32([1 1]), [1 1], 2), 'rowStartToSparse:badRowStart');
+expectError(@() rowStartToSparse(int32([0 1]), int32([1 3]), [1 1], 2), 'rowStartToSparse:badColumn');
+
+% Aggregate numbers follow the seeds' order; P has one 1 per labelled row.
+labels = int32([6 3 3 0 6 6]);
+[P, aggregate, nc] = aggregationMatrix(labels);
+expectEqual(aggregate, [2 1 1 0 2 2], 'aggregate numbers');
+expectEqual(nc, 2, 'aggregate count');
+expectEqual(full(P), [0 1; 1 0; 1 0; 0 0; 0 1; 0 1], 'aggregation matrix');
+[P, aggregate, nc] = aggregationMatrix(zeros(0, 1, 'int32'));
+expectEqual(size(P), [0 0], 'empty labels');
+expectError(@() aggregationMatrix(), 'aggregationMatrix:nargin');
+expectError(@() aggregationMatrix([1 2 7]), 'aggregationMatrix:badLabels');
+expectError(@() aggregationMatrix([1 0.5]), 'aggregationMatrix:badLabels');
+expectError(@() aggregationMatrix({1}), 'aggregationMatrix:badLabels');
+
+% One call from a matrix to aggregates, when both modules are built.
+if exist('Plimsor') == 3 && exist('Korvane') == 3
+  A = gallery('poisson', 20);
+  [labels, W] = findAggregates(A, 'symmetric', true);
+  expectEqual(size(labels), [400 1], 'labels size');
+  expectEqual(double(labels(double(labels))), double(labels), 'every seed labels itself');
+  expectEqual(isequal(W, W.'), true, 'symmetric weights');
+  expectEqual(findAggregates(A), labels, 'same labels without the symmetric shortcut');
+  [P, aggregate, nc] = aggregationMatrix(labels);
+  expectEqual(full(sum(P, 2)), ones(400, 1), 'one aggregate per node');
+  expectEqual(findAggregates(sparse(0, 0)), zeros(0, 1, 'int32'), 'empty matrix');
+  expectError(@() findAggregates(A, 'maxSize'), 'findAggregates:nargin');
+  expectError(@() findAggregates(A, 'size', 3), 'findAggregates:badOption');
+  expectError(@() findAggregates(A, 'maxSize', 1), 'Korvane:badMaxSize');
+end
+disp('test_toolbox: all passed');
