@@ -41,6 +41,12 @@ char reportedMessage[4096];
 long creationsAllowed = -1;
 long creationsMade = 0;
 
+// Above zero while the stand-in itself runs (the harness around a gateway,
+// or a matrix-library call), so that injected allocation failures hit only
+// the module's own memory. Kept as a plain counter, not a guard object,
+// because an error leaves these frames by longjmp.
+int hostDepth = 1;
+
 size_t elementSizeOf(mxClassID classId) {
     switch (classId) {
         case mxLOGICAL_CLASS:
@@ -93,6 +99,7 @@ void countCreation() {
 // Makes a new array; `inCall` records it for the host's clean-up on error.
 mxArray* newArray(mxClassID classId, const std::vector<size_t>& dims, mxComplexity complexity,
                   bool sparse, bool inCall) {
+    ++hostDepth;
     auto* array = new mxArray_tag;
     array->classId = classId;
     array->complexity = complexity;
@@ -125,6 +132,7 @@ mxArray* newArray(mxClassID classId, const std::vector<size_t>& dims, mxComplexi
     if (inCall && activeCall != nullptr) {
         createdInCall.push_back(array);
     }
+    --hostDepth;
     return array;
 }
 
@@ -204,24 +212,34 @@ int mxIsInt32(const mxArray* array) { return array->classId == mxINT32_CLASS; }
 
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
                               mxComplexity complexity) {
+    ++hostDepth;
     countCreation();
-    return newArray(classId, toSizes(static_cast<size_t>(ndim), dims), complexity, false, true);
+    const std::vector<size_t> sizes = toSizes(static_cast<size_t>(ndim), dims);
+    mxArray* array = newArray(classId, sizes, complexity, false, true);
+    --hostDepth;
+    return array;
 }
 
 mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity) {
+    ++hostDepth;
     countCreation();
-    return newArray(mxDOUBLE_CLASS, {static_cast<size_t>(rows), static_cast<size_t>(cols)},
-                    complexity, false, true);
+    mxArray* array = newArray(mxDOUBLE_CLASS,
+                              {static_cast<size_t>(rows), static_cast<size_t>(cols)}, complexity,
+                              false, true);
+    --hostDepth;
+    return array;
 }
 
 mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId,
                                      mxComplexity complexity) {
+    ++hostDepth;
     countCreation();
     mxArray* array = newArray(classId, {rows, cols}, complexity, false, true);
     const size_t bytes = array->elementCount * array->elementSize;
     if (bytes > 0) {
         std::memset(array->real, 0xA5, bytes);
     }
+    --hostDepth;
     return array;
 }
 
@@ -229,12 +247,14 @@ void mxDestroyArray(mxArray* array) {
     if (array == nullptr) {
         return;
     }
+    ++hostDepth;
     liveSet().erase(array);
     createdInCall.erase(std::remove(createdInCall.begin(), createdInCall.end(), array),
                         createdInCall.end());
     std::free(array->real);
     std::free(array->imaginary);
     delete array;
+    --hostDepth;
 }
 
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
@@ -310,10 +330,13 @@ CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& ar
     std::jmp_buf jump;
     // Only trivially destructible state may live in this frame between
     // setjmp and the end of the call, since longjmp returns into it.
+    const int depthAtCall = hostDepth;
     if (setjmp(jump) == 0) {
         activeCall = &jump;
+        hostDepth = 0;
         entry(nlhs, plhs.data(), static_cast<int>(arguments.size()),
               const_cast<const mxArray**>(arguments.data()));
+        hostDepth = depthAtCall;
         activeCall = nullptr;
         for (int slot = 0; slot < slots; ++slot) {
             if (plhs[slot] != nullptr) {
@@ -328,6 +351,8 @@ CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& ar
             }
         }
     } else {
+        // An error left the gateway, possibly from inside a host call.
+        hostDepth = depthAtCall;
         activeCall = nullptr;
         outcome.failed = true;
         outcome.identifier = reportedIdentifier;
@@ -365,5 +390,7 @@ void resetHostFailures() {
 long arrayCreations() { return creationsMade; }
 
 long liveArrays() { return static_cast<long>(liveSet().size()); }
+
+bool insideHost() { return hostDepth > 0; }
 
 }  // namespace standin

@@ -59,4 +59,8 @@ extern const char* const hostOutOfMemoryIdentifier;
 /// Number of arrays alive (made and not yet destroyed), for leak checks.
 long liveArrays();
 
+/// True while the stand-in itself runs rather than the module: outside
+/// call(), or inside one of its matrix-library operations.
+bool insideHost();
+
 }  // namespace standin
