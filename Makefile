@@ -29,6 +29,14 @@ bench: deps-bench $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	scripts/run-benchmarks.sh $(BUILD_DIR)
 
+# The fuzz targets for longer: FUZZ_SECONDS each (default 600).
+FUZZ_SECONDS ?= 600
+fuzz: build
+	tests/fuzz/run_fuzzers.sh build $(BUILD_DIR)/fuzz
+	for target in quenlet plimsor korvane; do \
+	  FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh run $(BUILD_DIR)/fuzz $$target -1 $$RANDOM || exit 1; \
+	done
+
 deps-%:
 	@scripts/install-deps.sh $*
 
