@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "row_start_matrix.hpp"
 
 namespace coarsen {
@@ -13,6 +17,74 @@ namespace {
 inline bool namesRow(double rowNumber, double rowsPlusOne) {
     return rowNumber >= 1.0 && rowNumber < rowsPlusOne;
 }
+
+// Entries first..end-1 (first >= 1), one at a time: writes the start of
+// every row an entry opens; returns the first invalid entry, or
+// allRowNumbersValid.
+int32_t scanEntries(const double* rowNumbers, int32_t first, int32_t end, double rowsPlusOne,
+                    int32_t* rowStart) {
+    for (int32_t entry = first; entry < end; ++entry) {
+        const double rowNumber = rowNumbers[entry];
+        if (!namesRow(rowNumber, rowsPlusOne)) {
+            return entry;
+        }
+        if (rowNumber > rowNumbers[entry - 1] + newRowTolerance) {
+            rowStart[static_cast<int32_t>(rowNumber) - 1] = entry;
+        }
+    }
+    return allRowNumbersValid;
+}
+
+#if defined(__SSE2__)
+// Entries first..end-1, eight at a time: two at a time the rise over the
+// previous entry is tested in vector registers, the rises of eight entries
+// are gathered into one bit mask, and the starts written in ascending entry
+// order from its set bits. The validity of the row numbers is folded into a
+// vector flag and tested once per block; until then a row is taken from its
+// number clamped into 1..n, so that no store leaves the n starts. A block
+// holding an invalid row number abandons the result (what it wrote does not
+// matter) and is scanned again to name the first invalid entry.
+int32_t scanEntriesByEight(const double* rowNumbers, int32_t first, int32_t end,
+                           double rowsPlusOne, int32_t* rowStart) {
+    const __m128d tolerance = _mm_set1_pd(newRowTolerance);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d limit = _mm_set1_pd(rowsPlusOne);
+    const double lastRow = rowsPlusOne - 1.0;
+    auto startOfRow = [&](int32_t entry) -> int32_t& {
+        double row = rowNumbers[entry];
+        row = row >= 1.0 ? row : 1.0;  // NaN too
+        row = row <= lastRow ? row : lastRow;
+        return rowStart[static_cast<int32_t>(row) - 1];
+    };
+    constexpr int32_t blockSize = 512;
+    int32_t entry = first;
+    while (entry + 8 <= end) {
+        const int32_t blockStart = entry;
+        const int32_t blockEnd = std::min(end - 7, blockStart + blockSize);
+        __m128d named = _mm_cmpeq_pd(one, one);  // all bits set
+        for (; entry < blockEnd; entry += 8) {
+            int rises = 0;
+            for (int pair = 0; pair < 4; ++pair) {
+                const __m128d current = _mm_loadu_pd(rowNumbers + entry + 2 * pair);
+                const __m128d previous = _mm_loadu_pd(rowNumbers + entry + 2 * pair - 1);
+                rises |= _mm_movemask_pd(_mm_cmpgt_pd(current, _mm_add_pd(previous, tolerance)))
+                         << (2 * pair);
+                named = _mm_and_pd(named, _mm_and_pd(_mm_cmpge_pd(current, one),
+                                                     _mm_cmplt_pd(current, limit)));
+            }
+            while (rises != 0) {
+                const int bit = __builtin_ctz(static_cast<unsigned>(rises));
+                startOfRow(entry + bit) = entry + bit;
+                rises &= rises - 1;
+            }
+        }
+        if (_mm_movemask_pd(named) != 3) {
+            return scanEntries(rowNumbers, blockStart, entry, rowsPlusOne, rowStart);
+        }
+    }
+    return scanEntries(rowNumbers, entry, end, rowsPlusOne, rowStart);
+}
+#endif
 
 }  // namespace
 
@@ -26,16 +98,11 @@ int32_t buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t*
         return 0;
     }
     rowStart[static_cast<int32_t>(rowNumbers[0]) - 1] = 0;
-    for (int32_t entry = 1; entry < nnz; ++entry) {
-        const double rowNumber = rowNumbers[entry];
-        if (!namesRow(rowNumber, rowsPlusOne)) {
-            return entry;
-        }
-        if (rowNumber > rowNumbers[entry - 1] + newRowTolerance) {
-            rowStart[static_cast<int32_t>(rowNumber) - 1] = entry;
-        }
-    }
-    return allRowNumbersValid;
+#if defined(__SSE2__)
+    return scanEntriesByEight(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
+#else
+    return scanEntries(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
+#endif
 }
 
 }  // namespace coarsen
