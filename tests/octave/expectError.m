@@ -8,7 +8,7 @@ function expectError(call, identifier, messagePart)
       error('expectError:wrongError', '%s: expected error %s, got %s: %s', ...
             func2str(call), identifier, failure.identifier, failure.message);
     end
-    if nargin > 2 && isempty(strfind(failure.message, messagePart))
+    if nargin > 2 && ~isempty(messagePart) && isempty(strfind(failure.message, messagePart))
       error('expectError:wrongMessage', '%s: message "%s" does not name "%s"', ...
             func2str(call), failure.message, messagePart);
     end
