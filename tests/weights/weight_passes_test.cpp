@@ -1,0 +1,291 @@
+// The passes of the weight matrix one by one, on the cases that tell a
+// correct pass from a plausible wrong one. Arrays hold exactly their
+// elements, so the sanitised build shows any access beyond them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "ascending_rows.hpp"
+#include "relative_threshold.hpp"
+#include "row_minimum.hpp"
+#include "scale_columns.hpp"
+#include "symmetric_average.hpp"
+#include "test_graphs.hpp"
+#include "transpose_kept.hpp"
+
+namespace coarsen {
+namespace {
+
+using testing::TestMatrix;
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+// The same bits, or both NaN: the payload of a NaN made by 0/0 is the
+// hardware's, which hand-written expectations do not name.
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// Fails with the case, the index and both values unless the bits agree.
+void expectSameBits(const std::vector<double>& actual, const std::vector<double>& expected,
+                    const char* name) {
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    for (size_t k = 0; k < actual.size(); ++k) {
+        EXPECT_TRUE(sameBits(actual[k], expected[k]))
+            << name << ", element " << k << ": expected " << expected[k] << ", got " << actual[k];
+    }
+}
+
+TestMatrix makeMatrix(std::vector<int32_t> rowStart, std::vector<int32_t> colIndex,
+                      std::vector<double> value) {
+    TestMatrix matrix;
+    matrix.n = static_cast<int32_t>(rowStart.size());
+    matrix.rowStart = std::move(rowStart);
+    matrix.colIndex = std::move(colIndex);
+    matrix.value = std::move(value);
+    return matrix;
+}
+
+// ---- scaling, row minimum and threshold ---------------------------------
+
+TEST(ScaleColumns, UsesTheFactorOfTheEntrysColumnNotItsRow) {
+    const std::vector<int32_t> colIndex = {3, 1, 2};
+    const std::vector<double> columnScale = {10, 100, 1000};
+    std::vector<double> value = {1, 2, 3};
+    scaleColumns(3, colIndex.data(), columnScale.data(), value.data());
+    EXPECT_EQ(value, (std::vector<double>{1000, 20, 300}));
+}
+
+struct ThresholdCase {
+    const char* name;
+    std::vector<double> row;  // values at columns 1, 2, ...
+    double theta;
+    double rowMin;
+    std::vector<double> expected;
+};
+
+TEST(RowMinimumAndThreshold, OneRowAtATime) {
+    const std::vector<ThresholdCase> cases = {
+        {"theta 0.6", {4, -1, -2}, 0.6, -2, {0, 0, 1}},
+        {"ratio equal to theta stays", {4, -1, -2}, 0.5, -2, {0, 0.5, 1}},
+        {"theta NaN sets nothing to 0", {4, -1, -2}, nan, -2, {-2, 0.5, 1}},
+        {"every entry equal to the minimum gives 1", {-2, -2, -1}, 1, -2, {1, 1, 0}},
+        {"NaN never the minimum and stays NaN", {nan, -4, -2}, 0.6, -4, {nan, 1, 0}},
+        {"no negative value: +Inf and NaN", {3, 0}, 0.6, 0, {inf, nan}},
+        {"negative theta keeps a negative ratio", {1, -2}, -0.5, -2, {-0.5, 1}},
+        {"negative zero is not below zero", {-0.0, 2}, 0.6, 0, {nan, inf}},
+        {"theta +Inf sets all but +Inf to 0", {3, 0}, inf, 0, {inf, nan}},
+        {"theta -Inf keeps every ratio", {4, -1, -2}, -inf, -2, {-2, 0.5, 1}},
+    };
+    for (const ThresholdCase& c : cases) {
+        std::vector<int32_t> colIndex;
+        for (size_t k = 0; k < c.row.size(); ++k) {
+            colIndex.push_back(static_cast<int32_t>(k + 1));
+        }
+        const TestMatrix matrix = makeMatrix({0}, colIndex, c.row);
+        std::vector<double> value = c.row;
+        RowStartMatrix view = matrix.view();
+        view.value = value.data();
+        std::vector<double> rowMin(1, 99.0);
+        rowMinimum(view, rowMin.data());
+        expectSameBits(rowMin, {c.rowMin}, c.name);
+        relativeThreshold(view, rowMin.data(), c.theta, value.data());
+        expectSameBits(value, c.expected, c.name);
+    }
+}
+
+TEST(RowMinimumAndThreshold, EmptyRowsOfBothFormsKeepZeroAndTheirRowsApart) {
+    // Row 1 marked -1, row 2 empty by look-ahead, rows 3 and 4 with entries:
+    // each row's minimum divides only its own entries.
+    const TestMatrix matrix = makeMatrix({-1, 0, 0, 2}, {1, 2, 4}, {-4, 2, -1});
+    std::vector<double> value = matrix.value;
+    RowStartMatrix view = matrix.view();
+    view.value = value.data();
+    std::vector<double> rowMin(4, 99.0);
+    rowMinimum(view, rowMin.data());
+    expectSameBits(rowMin, {0, 0, -4, -1}, "row minima");
+    relativeThreshold(view, rowMin.data(), 0.25, value.data());
+    expectSameBits(value, {1, 0, 1}, "ratios");
+}
+
+// ---- kept transpose ------------------------------------------------------
+
+struct TransposeCase {
+    const char* name;
+    TestMatrix source;
+    std::vector<int32_t> rowStart;
+    std::vector<int32_t> colIndex;
+    std::vector<double> value;
+};
+
+TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
+    const std::vector<TransposeCase> cases = {
+        {"three rows", makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}),
+         {0, -1, 2}, {2, 3, 1}, {1, 1, 1}},
+        {"one column from three rows", makeMatrix({0, 1, 2}, {1, 1, 1}, {5, 6, 7}),
+         {0, -1, -1}, {1, 2, 3}, {5, 6, 7}},
+        {"1e-16 and NaN left out, +Inf kept", makeMatrix({0, 2}, {1, 2, 1}, {1e-16, nan, inf}),
+         {0, -1}, {2}, {inf}},
+        {"just above the tolerance kept", makeMatrix({0}, {1}, {1.0000000000000001e-16}),
+         {0}, {1}, {1.0000000000000001e-16}},
+        {"nothing kept", makeMatrix({0, -1, 1}, {1, 3}, {-1, 0}), {-1, -1, -1}, {}, {}},
+        {"repeated column keeps its row order", makeMatrix({0, 2}, {2, 2, 2}, {3, 4, 5}),
+         {-1, 0}, {1, 1, 2}, {3, 4, 5}},
+        {"empty rows of both forms", makeMatrix({-1, 0, 0, 1}, {4, 4}, {2, 3}), {-1, -1, -1, 0},
+         {3, 4}, {2, 3}},
+        {"no rows", makeMatrix({}, {}, {}), {}, {}, {}},
+    };
+    for (const TransposeCase& c : cases) {
+        const KeptTranspose transposed = transposeKept(c.source.view());
+        EXPECT_EQ(transposed.n, c.source.n) << c.name;
+        EXPECT_EQ(transposed.rowStart, c.rowStart) << c.name;
+        EXPECT_EQ(transposed.colIndex, c.colIndex) << c.name;
+        expectSameBits(transposed.value, c.value, c.name);
+        // The row-end table agrees with the look-ahead rule.
+        RowStartMatrix lookAhead = transposed.view();
+        lookAhead.rowLastTable = nullptr;
+        for (int32_t j = 1; j <= transposed.n; ++j) {
+            EXPECT_EQ(transposed.rowLast[j - 1], rowSpan(lookAhead, j).last) << c.name << ", row " << j;
+        }
+    }
+}
+
+TEST(CumulativeSum, GivesOnePastTheEndOfEveryBlock) {
+    const std::vector<int32_t> counts = {2, 0, 3, 1};
+    std::vector<int32_t> cursor(4);
+    EXPECT_EQ(cumulativeSum(counts.data(), 4, cursor.data()), 6);
+    EXPECT_EQ(cursor, (std::vector<int32_t>{2, 2, 5, 6}));
+}
+
+// ---- symmetric average ---------------------------------------------------
+
+struct AverageCase {
+    const char* name;
+    TestMatrix s;
+    std::vector<int32_t> rowStart;
+    std::vector<int32_t> colIndex;
+    std::vector<double> value;
+};
+
+struct Average {
+    int64_t count;
+    std::vector<int32_t> rowStart;
+    std::vector<int32_t> colIndex;
+    std::vector<double> value;
+};
+
+Average average(const TestMatrix& s) {
+    const KeptTranspose transposed = transposeKept(s.view());
+    Average result;
+    result.count = countSymmetricEntries(s.view(), transposed.view());
+    result.rowStart.assign(static_cast<size_t>(s.n), 77);
+    result.colIndex.assign(static_cast<size_t>(result.count), 0);
+    result.value.assign(static_cast<size_t>(result.count), 0.0);
+    averageWithTranspose(s.view(), transposed.view(), result.colIndex.data(), result.value.data(),
+                         result.rowStart.data(), s.n);
+    return result;
+}
+
+TEST(SymmetricAverage, MergesEachRowWithItsTransposedRow) {
+    const std::vector<AverageCase> cases = {
+        {"equal columns with an S value of 0, S alone, transpose alone",
+         makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}), {0, 2, 3},
+         {2, 3, 1, 1}, {0.5, 1, 0.5, 1}},
+        {"row marked -1 whose transposed row holds an entry", makeMatrix({0, -1}, {2}, {1}),
+         {0, 1}, {2, 1}, {0.5, 0.5}},
+        {"a NaN of S meets no transposed entry", makeMatrix({0, 2}, {1, 2, 1}, {1, nan, 1}),
+         {0, 2}, {1, 2, 1}, {1, nan, 0.5}},
+        {"dropped entries leave empty rows of the second form",
+         makeMatrix({0, 1}, {1, 2}, {1e-16, -3}), {0, 0}, {}, {}},
+        {"both rows marked -1 stay -1", makeMatrix({-1, 0}, {2}, {2}), {-1, 0}, {2}, {2}},
+        {"a kept diagonal entry keeps its value", makeMatrix({-1, 0, -1}, {2}, {1}), {-1, 0, -1},
+         {2}, {1}},
+        {"halves formed before the sum (no overflow)", makeMatrix({0, 1}, {2, 1}, {1e308, 1.5e308}),
+         {0, 1}, {2, 1}, {1.25e308, 1.25e308}},
+        {"Inf of S averaged with its mirror", makeMatrix({0, 1}, {2, 1}, {inf, 2}), {0, 1},
+         {2, 1}, {inf, inf}},
+    };
+    for (const AverageCase& c : cases) {
+        const Average result = average(c.s);
+        EXPECT_EQ(result.count, static_cast<int64_t>(c.colIndex.size())) << c.name;
+        EXPECT_EQ(result.rowStart, c.rowStart) << c.name;
+        EXPECT_EQ(result.colIndex, c.colIndex) << c.name;
+        expectSameBits(result.value, c.value, c.name);
+    }
+}
+
+TEST(SymmetricAverage, NoRowsCountZero) {
+    const TestMatrix s = makeMatrix({}, {}, {});
+    EXPECT_EQ(average(s).count, 0);
+}
+
+// Random matrices, rows in any order (also descending), repeated columns,
+// both empty-row forms: the fill must write exactly the count, which a
+// guarded buffer shows, and a fill into a larger buffer stops at the count.
+TEST(SymmetricAverage, FillWritesExactlyTheCountForAnyRowOrder) {
+    std::mt19937 random(20240611);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int32_t n = 1 + static_cast<int32_t>(random() % 7);
+        TestMatrix s;
+        s.n = n;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t length = static_cast<int32_t>(random() % 5);
+            const bool marked = length == 0 && random() % 2 == 0;
+            s.rowStart.push_back(marked ? -1 : s.nnz());
+            for (int32_t k = 0; k < length; ++k) {
+                s.colIndex.push_back(1 + static_cast<int32_t>(random() % n));
+                const double choices[] = {0, 1, 2, -1, 1e-16, nan};
+                s.value.push_back(choices[random() % 6]);
+            }
+        }
+        const KeptTranspose transposed = transposeKept(s.view());
+        const int64_t count = countSymmetricEntries(s.view(), transposed.view());
+        const int32_t guard = 123456789;
+        std::vector<int32_t> colIndex(static_cast<size_t>(count) + 4, guard);
+        std::vector<double> value(static_cast<size_t>(count) + 4, 0.0);
+        std::vector<int32_t> rowStart(static_cast<size_t>(n), guard);
+        averageWithTranspose(s.view(), transposed.view(), colIndex.data(), value.data(),
+                             rowStart.data(), n);
+        for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+            ASSERT_NE(colIndex[k], guard) << "trial " << trial << ": entry " << k << " not written";
+        }
+        for (size_t k = static_cast<size_t>(count); k < colIndex.size(); ++k) {
+            ASSERT_EQ(colIndex[k], guard) << "trial " << trial << ": wrote past the count at " << k;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            ASSERT_NE(rowStart[i], guard) << "trial " << trial << ": row start " << i + 1;
+        }
+    }
+}
+
+// ---- ascending rows ------------------------------------------------------
+
+TEST(FindDescendingRow, NamesTheFirstRowThatFallsAndAllowsRepeats) {
+    struct Case {
+        const char* name;
+        TestMatrix matrix;
+        int32_t row;
+        int32_t entry;
+    };
+    const std::vector<Case> cases = {
+        {"ascending with repeats", makeMatrix({0, -1, 3}, {1, 2, 2, 1, 3}, {1, 1, 1, 1, 1}), 0, 0},
+        {"fall inside row 3", makeMatrix({0, -1, 2}, {1, 2, 3, 1}, {1, 1, 1, 1}), 3, 3},
+        {"fall across rows is allowed", makeMatrix({0, 1}, {2, 1}, {1, 1}), 0, 0},
+        {"fall at the start of a run after -1 rows", makeMatrix({0, -1, -1}, {2, 1}, {1, 1}), 1, 1},
+    };
+    for (const Case& c : cases) {
+        const DescendingColumns found = findDescendingRow(c.matrix.view());
+        EXPECT_EQ(found.row, c.row) << c.name;
+        if (c.row != 0) {
+            EXPECT_EQ(found.entry, c.entry) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace coarsen

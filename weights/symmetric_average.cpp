@@ -1,0 +1,106 @@
+#include "symmetric_average.hpp"
+
+#include "drop_tolerance.hpp"
+
+namespace coarsen {
+
+namespace {
+
+// Where the merge emits its entries: nowhere (count only) or into the three
+// result arrays.
+struct MergeOutput {
+    int32_t* colIndex;
+    double* value;
+    int32_t* rowStart;
+};
+
+// The one row merge behind both operations. With `fill` false it only
+// counts; with `fill` true it also writes. Every decision is the same in both
+// instantiations, so the fill writes exactly the count, for any input.
+template <bool fill>
+int64_t mergeWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& transposed,
+                           int32_t n, const MergeOutput& out) {
+    int64_t p = 0;  // entries emitted so far: the next free position
+    const int32_t* sColumn = matrix.colIndex;
+    const double* sValue = matrix.value;
+    const int32_t* tColumn = transposed.colIndex;
+    const double* tValue = transposed.value;
+    for (int32_t i = 1; i <= n; ++i) {
+        const RowSpan sSpan = rowSpan(matrix, i);
+        const RowSpan tSpan = rowSpan(transposed, i);
+        if (fill) {
+            const bool bothMarked = matrix.rowStart[i - 1] == noRowStart &&
+                                    transposed.rowStart[i - 1] == noRowStart;
+            out.rowStart[i - 1] = bothMarked ? noRowStart : static_cast<int32_t>(p);
+        }
+        int32_t a = sSpan.first;
+        int32_t t = tSpan.first;
+        // 1. Merge the two ascending lists while both have entries left.
+        while (a <= sSpan.last && t <= tSpan.last) {
+            const int32_t sCol = sColumn[a];
+            const int32_t tCol = tColumn[t];
+            if (tCol == sCol) {
+                // Both hold (i, sCol): each half formed first, then added;
+                // the value of S counts whatever it is.
+                if (fill) {
+                    out.colIndex[p] = sCol;
+                    out.value[p] = 0.5 * tValue[t] + 0.5 * sValue[a];
+                }
+                ++p;
+                ++a;
+                ++t;
+            } else if (tCol < sCol) {
+                if (fill) {
+                    out.colIndex[p] = tCol;
+                    out.value[p] = 0.5 * tValue[t];
+                }
+                ++p;
+                ++t;
+            } else {
+                if (isKept(sValue[a])) {
+                    if (fill) {
+                        out.colIndex[p] = sCol;
+                        out.value[p] = 0.5 * sValue[a];
+                    }
+                    ++p;
+                }
+                ++a;
+            }
+        }
+        // 2. What is left of the transpose's row: all of it is kept.
+        for (; t <= tSpan.last; ++t) {
+            if (fill) {
+                out.colIndex[p] = tColumn[t];
+                out.value[p] = 0.5 * tValue[t];
+            }
+            ++p;
+        }
+        // 3. What is left of the row of S: its kept entries.
+        for (; a <= sSpan.last; ++a) {
+            if (isKept(sValue[a])) {
+                if (fill) {
+                    out.colIndex[p] = sColumn[a];
+                    out.value[p] = 0.5 * sValue[a];
+                }
+                ++p;
+            }
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+int64_t countSymmetricEntries(const RowStartMatrix& matrix, const RowStartMatrix& transposed) {
+    return mergeWithTranspose<false>(matrix, transposed, matrix.n,
+                                     MergeOutput{nullptr, nullptr, nullptr});
+}
+
+void averageWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& transposed,
+                          int32_t* outColIndex, double* outValue, int32_t* outRowStart,
+                          int32_t n) {
+    mergeWithTranspose<true>(matrix, transposed, n,
+                             MergeOutput{outColIndex, outValue, outRowStart});
+}
+
+}  // namespace coarsen

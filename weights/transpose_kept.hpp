@@ -1,0 +1,43 @@
+// Transpose of the entries of a matrix that are kept (value > dropTolerance).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "row_start_matrix.hpp"
+
+namespace coarsen {
+
+/// A matrix in row-start form that owns its arrays: the transpose of the
+/// kept entries. Every row without entries is marked noRowStart (it holds no
+/// empty row of the look-ahead form), and rows list their columns in
+/// ascending order.
+struct KeptTranspose {
+    int32_t n = 0;                 ///< rows, the n of the source
+    std::vector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
+    std::vector<int32_t> rowLast;  ///< n last entry indices (noRowStart - 1 for an empty row)
+    std::vector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
+    std::vector<double> value;     ///< nnz values of the source entries, unchanged
+
+    int32_t nnz() const { return static_cast<int32_t>(colIndex.size()); }
+    /// A view with the row-end table attached; valid while this record lives.
+    RowStartMatrix view() const;
+};
+
+/// cursor[j] = counts[0] + ... + counts[j] for j in 0..n-1 (one past the
+/// last slot of block j); returns the total.
+///   counts  n counts, read;  cursor  n elements, written
+int32_t cumulativeSum(const int32_t* counts, int32_t n, int32_t* cursor);
+
+/// transposed(j, i) = matrix(i, j) for every entry with isKept(value): row j
+/// lists the kept entries of column j of `matrix`, numbered by their source
+/// row, in ascending source row order (repeated columns of one source row
+/// keep their order). The columns of `matrix` must lie in 1..n.
+KeptTranspose transposeKept(const RowStartMatrix& matrix);
+
+/// The same transpose when counts[j-1], the kept entries of column j, is
+/// already known (the module's fused pass counts them). counts: n, read.
+KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix, const int32_t* counts);
+
+}  // namespace coarsen

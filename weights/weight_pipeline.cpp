@@ -1,0 +1,117 @@
+#include "weight_pipeline.hpp"
+
+#include "drop_tolerance.hpp"
+#include "relative_threshold.hpp"
+#include "row_minimum.hpp"
+#include "symmetric_average.hpp"
+
+namespace coarsen {
+
+namespace {
+
+// S: the input's row starts and columns, the working values, and the
+// row-end table, so that no walk rescans runs of rows marked noRowStart.
+RowStartMatrix workingMatrix(const WeightInput& input, const WeightWorkspace& workspace) {
+    RowStartMatrix matrix;
+    matrix.n = input.n;
+    matrix.nnz = input.nnz;
+    matrix.colIndex = input.colIndex;
+    matrix.value = workspace.workingValues.data();
+    matrix.rowStart = input.rowStart;
+    matrix.rowLastTable = workspace.rowLasts.data();
+    return matrix;
+}
+
+// One pass over the rows that does, per row, what the separate passes do
+// over the whole matrix: check the columns, scale (scaleColumns), take the
+// row minimum (rowMinimum), threshold (relativeThreshold) and count the
+// kept entries per column (the first phase of transposeKept). The row's
+// entries stay in cache between the steps. The results are the passes'
+// own: every entry belongs to exactly one row once the row starts are
+// valid, and each step of an entry depends only on its row.
+WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
+                                   double* working, int32_t* columnCounts) {
+    WeightCheck check;
+    const int32_t* colIndex = input.colIndex;
+    const uint32_t n = static_cast<uint32_t>(input.n);
+    for (int32_t i = 1; i <= input.n; ++i) {
+        const RowSpan span = rowSpan(matrix, i);
+        int32_t previousColumn = 1;
+        double minimum = 0.0;
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const int32_t column = colIndex[e];
+            // column - 1 outside 0..n-1, in one unsigned comparison.
+            if (static_cast<uint32_t>(column - 1) >= n) {
+                check.fault = WeightFault::badColumn;
+                check.entry = e;
+                return check;
+            }
+            // A descending row is remembered, not reported at once, so that
+            // a bad column anywhere takes precedence as it would in a
+            // separate pass over all entries.
+            if (column < previousColumn && check.fault == WeightFault::none) {
+                check.fault = WeightFault::unsortedRow;
+                check.row = i;
+                check.entry = e;
+            }
+            previousColumn = column;
+            const double scaled = input.columnScale[column - 1] * input.value[e];
+            working[e] = scaled;
+            if (minimum > scaled) {
+                minimum = scaled;
+            }
+        }
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const double ratio = thresholdedRatio(working[e], minimum, input.theta);
+            working[e] = ratio;
+            if (isKept(ratio)) {
+                ++columnCounts[colIndex[e] - 1];
+            }
+        }
+    }
+    return check;
+}
+
+}  // namespace
+
+WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) {
+    WeightPlan plan;
+    plan.check.rowStarts = checkRowStarts(input.rowStart, input.n, input.nnz);
+    if (plan.check.rowStarts.fault != RowStartFault::none) {
+        plan.check.fault = WeightFault::badRowStart;
+        return plan;
+    }
+    // The working copy of the values is written in full by the fused pass,
+    // so it needs no fill of its own.
+    workspace.workingValues.resize(static_cast<size_t>(input.nnz));
+    workspace.rowLasts.resize(static_cast<size_t>(input.n));
+    RowStartMatrix seed;
+    seed.n = input.n;
+    seed.nnz = input.nnz;
+    seed.rowStart = input.rowStart;
+    computeRowLasts(seed, workspace.rowLasts.data());
+    const RowStartMatrix matrix = workingMatrix(input, workspace);
+
+    std::vector<int32_t> columnCounts(static_cast<size_t>(input.n), 0);
+    plan.check = scaleThresholdAndCount(input, matrix, workspace.workingValues.data(),
+                                        columnCounts.data());
+    if (plan.check.fault != WeightFault::none) {
+        return plan;
+    }
+    workspace.transposed = transposeKeptFromCounts(matrix, columnCounts.data());
+    plan.outNnz = countSymmetricEntries(matrix, workspace.transposed.view());
+    return plan;
+}
+
+void fillWeights(const WeightInput& input, const WeightWorkspace& workspace,
+                 int32_t* outRowStart, int32_t* outColIndex, double* outValue) {
+    averageWithTranspose(workingMatrix(input, workspace), workspace.transposed.view(), outColIndex,
+                         outValue, outRowStart, input.n);
+}
+
+void releaseWorkspace(WeightWorkspace& workspace) {
+    // Assigning a fresh record frees the arrays; clear() would keep them.
+    workspace = WeightWorkspace{};
+}
+
+}  // namespace coarsen

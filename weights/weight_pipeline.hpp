@@ -1,0 +1,66 @@
+// The weight-matrix pipeline in its fixed order: copy and scale the values,
+// row minima and relative threshold, kept transpose, count of W; then, once
+// the caller has created the results at that count, the fill.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "row_start_checks.hpp"
+#include "row_start_matrix.hpp"
+#include "transpose_kept.hpp"
+
+namespace coarsen {
+
+/// The caller's matrix and parameters, all read only.
+struct WeightInput {
+    int32_t n = 0;
+    int32_t nnz = 0;
+    const int32_t* rowStart = nullptr;     ///< n starts
+    const int32_t* colIndex = nullptr;     ///< nnz 1-based columns
+    const double* value = nullptr;         ///< nnz values
+    const double* columnScale = nullptr;   ///< at least n factors, one per column
+    double theta = 0.0;                    ///< relative-strength threshold
+};
+
+/// What is wrong with the input, found by the pipeline's own passes; the
+/// row starts are checked first, then the column range over every entry,
+/// then the order within the rows.
+enum class WeightFault { none, badRowStart, badColumn, unsortedRow };
+
+struct WeightCheck {
+    WeightFault fault = WeightFault::none;
+    RowStartCheck rowStarts;  ///< the breach, for badRowStart
+    int32_t row = 0;          ///< 1-based row, for unsortedRow
+    int32_t entry = 0;        ///< 0-based entry, for badColumn and unsortedRow
+};
+
+/// The call's working memory, all of it: released by releaseWorkspace.
+struct WeightWorkspace {
+    std::vector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
+    std::vector<int32_t> rowLasts;      ///< n: the row-end table of the input's row starts
+    KeptTranspose transposed;           ///< the kept transpose of S
+};
+
+struct WeightPlan {
+    WeightCheck check;   ///< fault none: the rest is valid
+    int64_t outNnz = 0;  ///< entries of W
+};
+
+/// Checks the input and runs every pass up to the count of W, leaving S and
+/// its transpose in `workspace`. Nothing is computed past a fault.
+/// Requires: rowStart holding n and colIndex, value nnz elements, columnScale
+/// at least n; n >= 0 and nnz >= 0.
+WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace);
+
+/// Writes W into the results: outRowStart n elements, outColIndex and
+/// outValue plan.outNnz elements each, all allocated by the caller. The
+/// workspace must hold what prepareWeights left there, without a fault.
+void fillWeights(const WeightInput& input, const WeightWorkspace& workspace,
+                 int32_t* outRowStart, int32_t* outColIndex, double* outValue);
+
+/// Frees every array of the workspace (not only clears it).
+void releaseWorkspace(WeightWorkspace& workspace);
+
+}  // namespace coarsen
