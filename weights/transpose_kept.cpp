@@ -26,7 +26,7 @@ int32_t cumulativeSum(const int32_t* counts, int32_t n, int32_t* cursor) {
 
 KeptTranspose transposeKept(const RowStartMatrix& matrix) {
     // 1. Count: the kept entries of every column, walking the entry indices.
-    std::vector<int32_t> counts(static_cast<size_t>(matrix.n), 0);
+    WorkingVector<int32_t> counts(static_cast<size_t>(matrix.n), 0);
     for (int32_t k = 0; k < matrix.nnz; ++k) {
         if (isKept(matrix.value[k])) {
             ++counts[matrix.colIndex[k] - 1];
@@ -44,7 +44,7 @@ KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix, const int32_
 
     // 2. Prefix sum: cursor[j] is one past the last slot of row j+1, so each
     //    block fills from its end; the row starts and ends follow from it.
-    std::vector<int32_t> cursor(static_cast<size_t>(n));
+    WorkingVector<int32_t> cursor(static_cast<size_t>(n));
     const int32_t kept = cumulativeSum(counts, n, cursor.data());
     for (int32_t j = 0; j < n; ++j) {
         const bool empty = counts[j] == 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "working_memory.hpp"
+
 #include "row_start_matrix.hpp"
 
 namespace coarsen {
@@ -15,10 +17,10 @@ namespace coarsen {
 /// ascending order.
 struct KeptTranspose {
     int32_t n = 0;                 ///< rows, the n of the source
-    std::vector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
-    std::vector<int32_t> rowLast;  ///< n last entry indices (noRowStart - 1 for an empty row)
-    std::vector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
-    std::vector<double> value;     ///< nnz values of the source entries, unchanged
+    WorkingVector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
+    WorkingVector<int32_t> rowLast;  ///< n last entry indices (noRowStart - 1 for an empty row)
+    WorkingVector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
+    WorkingVector<double> value;     ///< nnz values of the source entries, unchanged
 
     int32_t nnz() const { return static_cast<int32_t>(colIndex.size()); }
     /// A view with the row-end table attached; valid while this record lives.

@@ -92,7 +92,7 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     computeRowLasts(seed, workspace.rowLasts.data());
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
-    std::vector<int32_t> columnCounts(static_cast<size_t>(input.n), 0);
+    WorkingVector<int32_t> columnCounts(static_cast<size_t>(input.n), 0);
     plan.check = scaleThresholdAndCount(input, matrix, workspace.workingValues.data(),
                                         columnCounts.data());
     if (plan.check.fault != WeightFault::none) {

@@ -38,8 +38,8 @@ struct WeightCheck {
 
 /// The call's working memory, all of it: released by releaseWorkspace.
 struct WeightWorkspace {
-    std::vector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
-    std::vector<int32_t> rowLasts;      ///< n: the row-end table of the input's row starts
+    WorkingVector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
+    WorkingVector<int32_t> rowLasts;      ///< n: the row-end table of the input's row starts
     KeptTranspose transposed;           ///< the kept transpose of S
 };
 

@@ -41,6 +41,11 @@ void expectSameBits(const std::vector<double>& actual, const std::vector<double>
     }
 }
 
+template <typename Array>
+std::vector<typename Array::value_type> plain(const Array& array) {
+    return {array.begin(), array.end()};
+}
+
 TestMatrix makeMatrix(std::vector<int32_t> rowStart, std::vector<int32_t> colIndex,
                       std::vector<double> value) {
     TestMatrix matrix;
@@ -143,9 +148,9 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
     for (const TransposeCase& c : cases) {
         const KeptTranspose transposed = transposeKept(c.source.view());
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
-        EXPECT_EQ(transposed.rowStart, c.rowStart) << c.name;
-        EXPECT_EQ(transposed.colIndex, c.colIndex) << c.name;
-        expectSameBits(transposed.value, c.value, c.name);
+        EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;
+        EXPECT_EQ(plain(transposed.colIndex), c.colIndex) << c.name;
+        expectSameBits(plain(transposed.value), c.value, c.name);
         // The row-end table agrees with the look-ahead rule.
         RowStartMatrix lookAhead = transposed.view();
         lookAhead.rowLastTable = nullptr;

@@ -1,0 +1,159 @@
+// The weight-matrix core on a 10^6-node 2-D grid Laplacian (theta 0.25,
+// every column factor 1), against the plain step-by-step implementation kept
+// in the tests and a memory pass over the bytes the core's passes must read
+// and write, all in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "plimsor_reference.hpp"
+#include "test_graphs.hpp"
+#include "weight_pipeline.hpp"
+
+namespace {
+
+using coarsen::testing::TestMatrix;
+
+struct Input {
+    TestMatrix matrix;
+    std::vector<double> columnScale;
+    double theta;
+    int64_t kept;    // entries of S above the drop tolerance
+    int64_t outNnz;  // entries of W
+};
+
+const Input& grid() {
+    static const Input input = [] {
+        Input made{coarsen::testing::gridLaplacian2d(1000, 1000), {}, 0.25, 0, 0};
+        made.columnScale.assign(static_cast<size_t>(made.matrix.n), 1.0);
+        const coarsen::WeightInput weightInput{
+            made.matrix.n,           made.matrix.nnz(),          made.matrix.rowStart.data(),
+            made.matrix.colIndex.data(), made.matrix.value.data(), made.columnScale.data(),
+            made.theta};
+        coarsen::WeightWorkspace workspace;
+        made.outNnz = coarsen::prepareWeights(weightInput, workspace).outNnz;
+        made.kept = workspace.transposed.nnz();
+        return made;
+    }();
+    return input;
+}
+
+coarsen::WeightInput weightInput(const Input& input) {
+    const TestMatrix& m = input.matrix;
+    return {m.n, m.nnz(), m.rowStart.data(), m.colIndex.data(), m.value.data(),
+            input.columnScale.data(), input.theta};
+}
+
+// The bytes the core's passes must move: the input read once in the fused
+// pass; the working values written there and read by the transpose, the
+// count and the fill; the transpose written once and read by the count
+// (columns) and the fill (columns and values); n-sized tables (row ends,
+// column counts, cursors, starts) once per pass that walks them; and the
+// three results written once.
+struct Traffic {
+    double readBytes;
+    double writtenBytes;
+};
+
+Traffic coreTraffic(const Input& input) {
+    const double n = input.matrix.n;
+    const double nnz = input.matrix.nnz();
+    const double kept = static_cast<double>(input.kept);
+    const double out = static_cast<double>(input.outNnz);
+    const double inputBytes = 4 * n + 4 * nnz + 8 * nnz + 8 * n;  // rowStart, colIndex, value, scale
+    const double readS = 4 * nnz + 8 * nnz;                  // columns and working values
+    const double read = inputBytes + 3 * readS + 4 * kept + 12 * kept + 12 * 4 * n;
+    const double written = 8 * nnz + 12 * kept + 4 * n + 12 * out + 6 * 4 * n;
+    return {read, written};
+}
+
+void report(benchmark::State& state, const Input& input) {
+    const Traffic traffic = coreTraffic(input);
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * (traffic.readBytes + traffic.writtenBytes)));
+    state.counters["ns/entry"] = benchmark::Counter(
+        static_cast<double>(input.matrix.nnz()) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The core as the gateway runs it: working memory taken and released in
+// every call; the results are the host's arrays, made once here.
+void PlimsorCore(benchmark::State& state) {
+    const Input& input = grid();
+    const coarsen::WeightInput in = weightInput(input);
+    std::vector<int32_t> outRowStart(static_cast<size_t>(in.n));
+    std::vector<int32_t> outColIndex(static_cast<size_t>(input.outNnz));
+    std::vector<double> outValue(static_cast<size_t>(input.outNnz));
+    for (auto _ : state) {
+        coarsen::WeightWorkspace workspace;
+        const coarsen::WeightPlan plan = coarsen::prepareWeights(in, workspace);
+        benchmark::DoNotOptimize(plan.outNnz);
+        coarsen::fillWeights(in, workspace, outRowStart.data(), outColIndex.data(),
+                             outValue.data());
+        coarsen::releaseWorkspace(workspace);
+        benchmark::ClobberMemory();
+    }
+    report(state, input);
+}
+
+// The core with its results made afresh and zero-filled in every call, as
+// the straightforward implementation makes its own.
+void PlimsorCoreFreshResults(benchmark::State& state) {
+    const Input& input = grid();
+    const coarsen::WeightInput in = weightInput(input);
+    for (auto _ : state) {
+        coarsen::WeightWorkspace workspace;
+        const coarsen::WeightPlan plan = coarsen::prepareWeights(in, workspace);
+        std::vector<int32_t> outRowStart(static_cast<size_t>(in.n));
+        std::vector<int32_t> outColIndex(static_cast<size_t>(plan.outNnz));
+        std::vector<double> outValue(static_cast<size_t>(plan.outNnz));
+        coarsen::fillWeights(in, workspace, outRowStart.data(), outColIndex.data(),
+                             outValue.data());
+        coarsen::releaseWorkspace(workspace);
+        benchmark::DoNotOptimize(outValue.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, input);
+}
+
+void PlimsorStraightforward(benchmark::State& state) {
+    const Input& input = grid();
+    const TestMatrix& m = input.matrix;
+    for (auto _ : state) {
+        const coarsen::reference::ReferenceWeights result = coarsen::reference::referenceWeights(
+            m.n, m.nnz(), m.rowStart.data(), m.colIndex.data(), m.value.data(),
+            input.columnScale.data(), input.theta);
+        benchmark::DoNotOptimize(result.outValue.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, input);
+}
+
+// The hardware's limit: read and write as many bytes as the core's passes
+// must, in buffers that stay allocated (warm memory).
+void MemoryPass(benchmark::State& state) {
+    const Input& input = grid();
+    const Traffic traffic = coreTraffic(input);
+    std::vector<uint64_t> source(static_cast<size_t>(traffic.readBytes / 8), 1);
+    std::vector<uint64_t> target(static_cast<size_t>(traffic.writtenBytes / 8), 0);
+    for (auto _ : state) {
+        // Integer OR has no dependency chain to wait on: the loop runs at
+        // the speed of the reads.
+        uint64_t folded = 0;
+        for (const uint64_t word : source) folded |= word;
+        benchmark::DoNotOptimize(folded);
+        std::memset(target.data(), static_cast<int>(folded & 0xff), target.size() * 8);
+        benchmark::ClobberMemory();
+    }
+    report(state, input);
+}
+
+BENCHMARK(PlimsorCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlimsorCoreFreshResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlimsorStraightforward)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
