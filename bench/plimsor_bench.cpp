@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "ascending_rows.hpp"
 #include "plimsor_reference.hpp"
+#include "row_start_checks.hpp"
 #include "test_graphs.hpp"
 #include "weight_pipeline.hpp"
 
@@ -130,6 +132,21 @@ void PlimsorStraightforward(benchmark::State& state) {
     report(state, input);
 }
 
+// The argument checks as passes of their own (row starts, column range,
+// ascending rows): an upper bound on what the checks folded into the core's
+// passes cost, to set against a whole call.
+void SeparateChecks(benchmark::State& state) {
+    const Input& input = grid();
+    const TestMatrix& m = input.matrix;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(coarsen::checkRowStarts(m.rowStart.data(), m.n, m.nnz()));
+        benchmark::DoNotOptimize(coarsen::findColumnOutsideRange(m.colIndex.data(), m.nnz(), m.n));
+        benchmark::DoNotOptimize(coarsen::findDescendingRow(m.view()));
+        benchmark::ClobberMemory();
+    }
+    report(state, input);
+}
+
 // The hardware's limit: read and write as many bytes as the core's passes
 // must, in buffers that stay allocated (warm memory).
 void MemoryPass(benchmark::State& state) {
@@ -149,10 +166,13 @@ void MemoryPass(benchmark::State& state) {
     report(state, input);
 }
 
-BENCHMARK(PlimsorCore)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlimsorCoreFreshResults)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlimsorStraightforward)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
+// Each warms up first: the first large allocations of a process are slower
+// than the steady state of repeated calls.
+BENCHMARK(PlimsorCore)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlimsorCoreFreshResults)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlimsorStraightforward)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(SeparateChecks)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryPass)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

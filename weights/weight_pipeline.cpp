@@ -40,8 +40,9 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
         double minimum = 0.0;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t column = colIndex[e];
-            // column - 1 outside 0..n-1, in one unsigned comparison.
-            if (static_cast<uint32_t>(column - 1) >= n) {
+            // column - 1 outside 0..n-1, in one unsigned comparison (the
+            // subtraction in unsigned arithmetic, where it cannot overflow).
+            if (static_cast<uint32_t>(column) - 1u >= n) {
                 check.fault = WeightFault::badColumn;
                 check.entry = e;
                 return check;

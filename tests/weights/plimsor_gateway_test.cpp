@@ -3,6 +3,7 @@
 // the module's own memory.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,6 +205,8 @@ TEST(PlimsorGateway, RejectsBadInputWithItsError) {
          "Plimsor:badColumn", "colIndex(5) = 0"},
         {"column above n", exampleWith(1, standin::makeInt32s({1, 2, 3, 1, 2, 1, 4})), 3,
          "Plimsor:badColumn", "colIndex(7) = 4"},
+        {"most negative column", exampleWith(1, standin::makeInt32s({1, 2, 3, 1, 2, 1, INT32_MIN})),
+         3, "Plimsor:badColumn", "colIndex(7) = -2147483648"},
         {"a falling row", exampleWith(1, standin::makeInt32s({1, 3, 2, 1, 2, 1, 3})), 3,
          "Plimsor:unsortedRow", "row 1"},
         {"a bad column after a falling row", exampleWith(1, standin::makeInt32s({2, 1, 3, 1, 2, 1, 9})),
