@@ -106,8 +106,8 @@ void computeWeightMatrix(const Gateway& gateway) {
     }
     // A result not asked for is filled into scratch memory, taken only now
     // that no host call follows that could leave without destructors.
-    std::vector<int32_t> unaskedColumns;
-    std::vector<double> unaskedValues;
+    WorkingVector<int32_t> unaskedColumns;
+    WorkingVector<double> unaskedValues;
     if (outColIndex == nullptr) {
         unaskedColumns.resize(outNnz);
         outColIndex = unaskedColumns.data();

@@ -22,6 +22,32 @@ RowStartMatrix workingMatrix(const WeightInput& input, const WeightWorkspace& wo
     return matrix;
 }
 
+// Names the first entry of row i at fault. A column outside 1..n is
+// reported at once (returns true); a descending row is only remembered, the
+// first one met, so that a bad column anywhere takes precedence, as it would
+// in a separate pass over all entries.
+bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightCheck& check) {
+    const uint32_t n = static_cast<uint32_t>(input.n);
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        if (static_cast<uint32_t>(input.colIndex[e]) - 1u >= n) {
+            check.fault = WeightFault::badColumn;
+            check.entry = e;
+            return true;
+        }
+    }
+    if (check.fault == WeightFault::none) {
+        for (int32_t e = span.first + 1; e <= span.last; ++e) {
+            if (input.colIndex[e] < input.colIndex[e - 1]) {
+                check.fault = WeightFault::unsortedRow;
+                check.row = i;
+                check.entry = e;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 // One pass over the rows that does, per row, what the separate passes do
 // over the whole matrix: check the columns, scale (scaleColumns), take the
 // row minimum (rowMinimum), threshold (relativeThreshold) and count the
@@ -36,30 +62,33 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
     const uint32_t n = static_cast<uint32_t>(input.n);
     for (int32_t i = 1; i <= input.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
+        // The checks gather flags over the row and are looked at once per
+        // row, so that the entry loop holds no branch of its own for them.
+        // A row that is being walked exists, so n >= 1 and column factor 0
+        // stands in for the factor of a column outside 1..n until the flag
+        // stops the pass; no value scaled by it is ever used.
+        bool outsideRange = false;
+        bool descending = false;
         int32_t previousColumn = 1;
         double minimum = 0.0;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t column = colIndex[e];
             // column - 1 outside 0..n-1, in one unsigned comparison (the
             // subtraction in unsigned arithmetic, where it cannot overflow).
-            if (static_cast<uint32_t>(column) - 1u >= n) {
-                check.fault = WeightFault::badColumn;
-                check.entry = e;
-                return check;
-            }
-            // A descending row is remembered, not reported at once, so that
-            // a bad column anywhere takes precedence as it would in a
-            // separate pass over all entries.
-            if (column < previousColumn && check.fault == WeightFault::none) {
-                check.fault = WeightFault::unsortedRow;
-                check.row = i;
-                check.entry = e;
-            }
+            const uint32_t slot = static_cast<uint32_t>(column) - 1u;
+            const bool inside = slot < n;
+            outsideRange |= !inside;
+            descending |= column < previousColumn;
             previousColumn = column;
-            const double scaled = input.columnScale[column - 1] * input.value[e];
+            const double scaled = input.columnScale[inside ? slot : 0u] * input.value[e];
             working[e] = scaled;
             if (minimum > scaled) {
                 minimum = scaled;
+            }
+        }
+        if (outsideRange || descending) {
+            if (recordRowFault(input, i, span, check)) {
+                return check;  // a column outside 1..n: stop before it is used
             }
         }
         for (int32_t e = span.first; e <= span.last; ++e) {
