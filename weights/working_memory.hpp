@@ -29,6 +29,17 @@ struct WorkingAllocator {
 
     static constexpr size_t hugePage = size_t{2} << 20;
 
+    // Huge pages are a Linux facility; elsewhere (and for small blocks)
+    // every block comes from operator new.
+    static bool onHugePages(size_t bytes) {
+#if defined(__linux__)
+        return bytes >= hugePage;
+#else
+        (void)bytes;
+        return false;
+#endif
+    }
+
     WorkingAllocator() = default;
     template <typename U>
     WorkingAllocator(const WorkingAllocator<U>&) {}
@@ -38,22 +49,26 @@ struct WorkingAllocator {
             throw std::bad_alloc();
         }
         const size_t bytes = count * sizeof(T);
-        if (bytes < hugePage) {
+        if (!onHugePages(bytes)) {
             return static_cast<T*>(::operator new(bytes));
         }
+#if defined(__linux__)
         const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
         void* memory = std::aligned_alloc(hugePage, rounded);
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE)
         madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: failure only costs speed
 #endif
         return static_cast<T*>(memory);
+#else
+        return nullptr;  // not reached: onHugePages is false
+#endif
     }
 
     void deallocate(T* memory, size_t count) {
-        if (count * sizeof(T) < hugePage) {
+        if (!onHugePages(count * sizeof(T))) {
             ::operator delete(memory);
         } else {
             std::free(memory);
