@@ -1,0 +1,58 @@
+// Fuzzes the cores on valid inputs against the plain step-by-step versions
+// kept in the tests: the results must agree bit for bit.
+#include <cstring>
+
+#include "fuzz_arguments.hpp"
+#include "plimsor_reference.hpp"
+#include "weight_pipeline.hpp"
+
+using namespace coarsen::fuzzing;
+
+namespace {
+
+bool sameBits(const std::vector<double>& a, const double* b, size_t count) {
+    return a.size() == count && (count == 0 || std::memcmp(a.data(), b, count * sizeof(double)) == 0);
+}
+
+void checkWeights(FuzzedDataProvider& data) {
+    const int32_t n = data.ConsumeIntegralInRange<int32_t>(0, 24);
+    const FuzzMatrix matrix = fuzzMatrix(data, n, 6, true);
+    std::vector<double> columnScale;
+    for (int32_t c = 0; c < n; ++c) {
+        columnScale.push_back(data.ConsumeBool() ? 1.0 : fuzzValue(data));
+    }
+    const double theta = data.ConsumeBool() ? 0.25 : fuzzValue(data);
+    const int32_t nnz = static_cast<int32_t>(matrix.colIndex.size());
+    const coarsen::WeightInput input{n,
+                                     nnz,
+                                     matrix.rowStart.data(),
+                                     matrix.colIndex.data(),
+                                     matrix.value.data(),
+                                     columnScale.data(),
+                                     theta};
+    coarsen::WeightWorkspace workspace;
+    const coarsen::WeightPlan plan = coarsen::prepareWeights(input, workspace);
+    const coarsen::reference::ReferenceWeights expected = coarsen::reference::referenceWeights(
+        n, nnz, matrix.rowStart.data(), matrix.colIndex.data(), matrix.value.data(),
+        columnScale.data(), theta);
+    require(plan.check.fault == coarsen::WeightFault::none && expected.error.empty(),
+            "a valid matrix was rejected");
+    require(plan.outNnz == static_cast<int64_t>(expected.outColIndex.size()),
+            "the count differs from the plain version");
+    std::vector<int32_t> outRowStart(static_cast<size_t>(n));
+    std::vector<int32_t> outColIndex(static_cast<size_t>(plan.outNnz));
+    std::vector<double> outValue(static_cast<size_t>(plan.outNnz));
+    coarsen::fillWeights(input, workspace, outRowStart.data(), outColIndex.data(), outValue.data());
+    require(outRowStart == expected.outRowStart, "row starts differ from the plain version");
+    require(outColIndex == expected.outColIndex, "columns differ from the plain version");
+    require(sameBits(expected.outValue, outValue.data(), outValue.size()),
+            "values differ from the plain version");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    FuzzedDataProvider data(bytes, size);
+    checkWeights(data);
+    return 0;
+}
