@@ -90,26 +90,28 @@ function L = delaunayLaplacian(x, y)
 end
 
 function writeAggregatePicture(file, labels, A, side)
-  % Each aggregate a colour of a small palette, chosen so that no two
-  % neighbouring aggregates share one; nodes in no aggregate are white, and
-  % a dark line separates neighbouring aggregates.
+  % The aggregates of the grid's top-left corner of 96 x 96 nodes, 8 pixels
+  % a node: each aggregate a colour of a palette of twelve, drawn at random
+  % among those its neighbouring aggregates do not have; nodes in no
+  % aggregate are white, and a dark line separates neighbouring aggregates.
   [P, aggregate, aggregateCount] = aggregationMatrix(labels);
   touching = spones(P.' * spones(A) * P);
   palette = [0.12 0.47 0.71; 1.00 0.50 0.05; 0.17 0.63 0.17; 0.84 0.15 0.16; ...
              0.58 0.40 0.74; 0.55 0.34 0.29; 0.89 0.47 0.76; 0.74 0.74 0.13; ...
-             0.09 0.75 0.81; 0.50 0.50 0.50];
+             0.09 0.75 0.81; 0.68 0.78 0.91; 1.00 0.73 0.47; 0.60 0.87 0.54];
+  rand('seed', 1);
   colour = zeros(aggregateCount, 1);
   for a = 1:aggregateCount
-    taken = colour(find(touching(:, a)));
-    free = setdiff(1:size(palette, 1), taken);
+    free = setdiff(1:size(palette, 1), colour(find(touching(:, a))));
     if isempty(free)
-      colour(a) = 1 + mod(a, size(palette, 1));
-    else
-      colour(a) = free(1);
+      free = 1:size(palette, 1);
     end
+    colour(a) = free(1 + floor(rand() * numel(free)));
   end
-  scale = 4;
+  window = min(side, 96);
+  scale = 8;
   cells = reshape(aggregate, side, side).';          % row y holds nodes y*side + (1..side)
+  cells = cells(1:window, 1:window);
   pixels = kron(cells, ones(scale));
   rgb = ones([size(pixels), 3]);
   inAggregate = pixels > 0;
