@@ -1,0 +1,78 @@
+// Korvane: labels = Korvane(maxSize, rowStart, colIndex, value, n, nnz)
+//
+// The aggregates of a weighted graph in row-start form: labels (int32, the
+// first two dimensions of rowStart) holds, per node, the node number of its
+// aggregate's seed, or 0 for a node whose row holds no entry.
+#include <cstdint>
+
+#include "aggregate_graph.hpp"
+#include "gateway.hpp"
+#include "mex.h"
+#include "pattern_symmetry.hpp"
+#include "row_start_matrix.hpp"
+
+namespace {
+
+constexpr const char* usage = "labels = Korvane(maxSize, rowStart, colIndex, value, n, nnz)";
+
+// The largest n x (maxSize + 1) for which the bucket sizes are defined.
+constexpr int64_t largestNodeSlots = 2147483647;
+
+void aggregateResult(const coarsen::Gateway& gateway) {
+    using namespace coarsen;
+    // 1. Counts of arguments and results, classes and scalars.
+    requireArgumentCount(gateway, 6, usage);
+    requireResultCount(gateway, 1, usage);
+    const int32_t maxSize = readCount(gateway, 0, "maxSize");
+    const Int32Array rowStart = readInt32Array(gateway, 1, "rowStart");
+    const Int32Array colIndex = readInt32Array(gateway, 2, "colIndex");
+    const DoubleArray value = readDoubleArray(gateway, 3, "value");
+    const int32_t n = readCount(gateway, 4, "n");
+    const int32_t nnz = readCount(gateway, 5, "nnz");
+
+    // 2. Sizes.
+    if (n < 1) {
+        failCall(gateway, "badSize", "n = %d must be at least 1", n);
+    }
+    if (nnz < 0) {
+        failCall(gateway, "badSize", "nnz = %d must not be negative", nnz);
+    }
+    const Dimensions shape = readFirstTwoDimensions(gateway, 1, "rowStart");
+    requireExactly(gateway, "rowStart", rowStart.count, n, "n");
+    requireAtLeast(gateway, "colIndex", colIndex.count, nnz, "nnz");
+    requireAtLeast(gateway, "value", value.count, nnz, "nnz");
+    if (maxSize < 2) {
+        failCall(gateway, "badMaxSize", "maxSize = %d must be at least 2 once truncated",
+                 maxSize);
+    }
+    if (static_cast<int64_t>(n) * (static_cast<int64_t>(maxSize) + 1) > largestNodeSlots) {
+        failCall(gateway, "badMaxSize",
+                 "maxSize = %d is too large for n = %d: n x (maxSize + 1) must not exceed "
+                 "2147483647",
+                 maxSize, n);
+    }
+
+    // 3. The matrix: row starts, columns, a symmetric pattern.
+    requireValidRowStarts(gateway, rowStart.data, n, nnz);
+    requireColumnsInRange(gateway, colIndex.data, nnz, n);
+    const RowStartMatrix graph{n, nnz, colIndex.data, value.data, rowStart.data, nullptr};
+    const PatternAsymmetry asymmetry = findPatternAsymmetry(graph);
+    if (asymmetry.row != 0) {
+        failCall(gateway, "asymmetricPattern",
+                 "the pattern of (rowStart, colIndex) is not symmetric: row %d lists column %d "
+                 "%d time(s), row %d lists column %d %d time(s)",
+                 asymmetry.row, asymmetry.column, asymmetry.rowCount, asymmetry.column,
+                 asymmetry.row, asymmetry.columnCount);
+    }
+
+    // 4. The labels start zero-filled: every node free.
+    int32_t* labels = createInt32Result(gateway, 0, shape.rows, shape.cols);
+    aggregateGraph(labels, maxSize, rowStart.data, colIndex.data, value.data, n, nnz);
+}
+
+}  // namespace
+
+COARSEN_MEX_ENTRY void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    const coarsen::Gateway gateway{"Korvane", nlhs, plhs, nrhs, prhs};
+    coarsen::runGateway(gateway.module, [&] { aggregateResult(gateway); });
+}

@@ -1,0 +1,63 @@
+#include "aggregate_graph.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "cycle_search.hpp"
+#include "degree_buckets.hpp"
+#include "degree_update.hpp"
+#include "labels.hpp"
+#include "node_list.hpp"
+#include "pendant_aggregate.hpp"
+#include "ring_queue.hpp"
+#include "row_start_matrix.hpp"
+
+namespace coarsen {
+
+int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow) {
+    const int64_t canHold = std::max<int64_t>(n, static_cast<int64_t>(longestRow) + 2);
+    return static_cast<int32_t>(std::min<int64_t>(maxSize, canHold));
+}
+
+void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
+                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz) {
+    // 1. The graph view, with a table of row ends so that no walk rescans a
+    //    run of rows marked -1.
+    RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
+    std::vector<int32_t> rowLasts(static_cast<size_t>(n));
+    computeRowLasts(graph, rowLasts.data());
+    graph.rowLastTable = rowLasts.data();
+
+    // 2. Degrees and buckets.
+    std::vector<int32_t> degree(static_cast<size_t>(n));
+    DegreeBuckets buckets = buildDegreeBuckets(maxSize, n, graph, degree.data());
+    const int32_t longestRow = *std::max_element(degree.begin(), degree.end());
+
+    // 3. The working records, reused for every seed.
+    RingQueue frontier = createRingQueue(n);
+    const int32_t listCapacity = listCapacityFor(maxSize, n, longestRow);
+    NodeList best = createNodeList(listCapacity);
+    NodeList current = createNodeList(listCapacity);
+    SearchWorkspace workspace = createSearchWorkspace(n, listCapacity);
+    const int32_t radius = maxSize / 2;
+
+    // 4. One aggregate per seed until no free node is left in any bucket.
+    for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
+         seed = nextSeed(buckets, labels)) {
+        resetNodeList(best);
+        resetNodeList(current);
+        if (degree[static_cast<size_t>(seed - 1)] == 1) {
+            formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
+        } else {
+            markReach(graph, labels, seed, radius, workspace);
+            searchCycles(best, current, graph, labels, seed, maxSize, workspace);
+            clearReach(labels, workspace);
+        }
+        for (int32_t k = 0; k < best.count; ++k) {
+            labels[best.nodes[static_cast<size_t>(k)] - 1] = seed;
+        }
+        updateDegrees(graph, best, seed, buckets, degree.data(), labels, frontier);
+    }
+}
+
+}  // namespace coarsen

@@ -1,0 +1,27 @@
+// The aggregation driver: groups the nodes of a graph bottom-up into
+// aggregates named after their seeds.
+#pragma once
+
+#include <cstdint>
+
+namespace coarsen {
+
+/// labels[i-1] = the seed of node i's aggregate, or 0 for a node whose row
+/// holds no entry. Seeds are drawn lowest remaining degree first; a seed of
+/// remaining degree 1 forms a pendant aggregate, any other the best closed
+/// path through it of at most maxSize nodes; neighbours left without a free
+/// neighbour are absorbed.
+/// labels: n elements, zero on entry, written. rowStart: n, colIndex and
+/// value: nnz elements, read; a valid row-start matrix with columns in 1..n
+/// and a symmetric pattern (counted with multiplicity). maxSize >= 2, n >= 1.
+/// Allocation failure: std::bad_alloc, with all working storage released.
+void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
+                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz);
+
+/// Capacity of the two node lists: maxSize, but never more than a list can
+/// ever hold. A closed path holds distinct nodes (at most n); a pendant
+/// aggregate the seed, the partner and entries of one row (at most the
+/// longest row + 2). The lists' contents do not depend on the capacity.
+int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow);
+
+}  // namespace coarsen

@@ -1,0 +1,33 @@
+// Degree update after an aggregate: the free neighbours of the new members
+// lose one remaining degree per entry that links them to a member; those
+// left with none are absorbed into the aggregate, the others are queued
+// again in the bucket of their new degree.
+#pragma once
+
+#include <cstdint>
+
+#include "degree_buckets.hpp"
+#include "node_list.hpp"
+#include "ring_queue.hpp"
+#include "row_start_matrix.hpp"
+
+namespace coarsen {
+
+/// While one update runs, a node touched in it holds its remaining degree
+/// negated in `degree` (0 when none is left); the sign tells a first touch
+/// from a later one. These two helpers are the only place that encodes it.
+inline int32_t touchedDegree(int32_t remaining) { return -remaining; }
+inline int32_t remainingOfTouched(int32_t encoded) { return -encoded; }
+
+/// Phase 1: for each member of best (list order) and each entry of its row
+/// (index order) to a free node y, lower y's remaining degree, queueing y in
+/// `frontier` at its first touch. Phase 2: in frontier order, a node left
+/// with degree 0 gets label `seed`; any other gets its degree back and is
+/// pushed into its bucket, compacting a full bucket first.
+/// degree, labels: n elements, in-out. frontier: capacity n, empty on entry
+/// and on return.
+void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t seed,
+                   DegreeBuckets& buckets, int32_t* degree, int32_t* labels,
+                   RingQueue& frontier);
+
+}  // namespace coarsen

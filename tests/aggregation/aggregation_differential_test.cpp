@@ -1,0 +1,148 @@
+// The aggregation against the step-by-step reference: the same labels, bit
+// for bit, over thousands of seeded random symmetric graphs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "aggregate_graph.hpp"
+#include "korvane_reference.hpp"
+#include "test_graphs.hpp"
+
+namespace coarsen {
+namespace {
+
+using testing::TestMatrix;
+
+// A random graph with a symmetric pattern: repeated edges, diagonals, tied
+// or differing values in the two directions, rows shuffled or ascending,
+// and empty rows of both forms.
+TestMatrix randomSymmetricGraph(std::mt19937& random, int32_t n, int32_t edges) {
+    std::uniform_int_distribution<int32_t> node(1, n);
+    std::uniform_int_distribution<int32_t> coin(0, 9);
+    const int32_t valueKind = coin(random) % 4;
+    auto drawValue = [&]() -> double {
+        switch (valueKind) {
+            case 0: return 1.0;                                    // every pair ties
+            case 1: return static_cast<double>(coin(random) % 3);  // 0, 1, 2
+            case 2: return std::uniform_real_distribution<double>(-0.5, 1.0)(random);
+            default: return coin(random) == 0 ? 1e-13 : 0.25 * (coin(random) % 5);
+        }
+    };
+    std::vector<std::vector<std::pair<int32_t, double>>> rows(static_cast<size_t>(n));
+    for (int32_t k = 0; k < edges; ++k) {
+        const int32_t a = node(random);
+        const int32_t b = coin(random) == 0 ? a : node(random);
+        rows[static_cast<size_t>(a - 1)].push_back({b, drawValue()});
+        if (b != a) {
+            rows[static_cast<size_t>(b - 1)].push_back({a, coin(random) < 7 ? rows[a - 1].back().second
+                                                                          : drawValue()});
+        }
+    }
+    const bool ascending = coin(random) < 5;
+    TestMatrix matrix;
+    matrix.n = n;
+    for (auto& row : rows) {
+        if (ascending) {
+            std::stable_sort(row.begin(), row.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+        } else {
+            std::shuffle(row.begin(), row.end(), random);
+        }
+        if (row.empty()) {
+            matrix.rowStart.push_back(coin(random) < 5 ? -1 : matrix.nnz());
+        } else {
+            matrix.rowStart.push_back(matrix.nnz());
+        }
+        for (const auto& [column, value] : row) {
+            matrix.colIndex.push_back(column);
+            matrix.value.push_back(value);
+        }
+    }
+    // A first row of the second form must start at 0, as it does; a run of
+    // trailing rows of the second form starts at nnz, as it does.
+    return matrix;
+}
+
+std::vector<int32_t> labelsOf(const TestMatrix& graph, int32_t maxSize, bool plainly) {
+    std::vector<int32_t> labels(static_cast<size_t>(graph.n), 0);
+    if (plainly) {
+        reference::aggregateGraphPlainly(labels.data(), maxSize, graph.rowStart.data(),
+                                         graph.colIndex.data(), graph.value.data(), graph.n,
+                                         graph.nnz());
+    } else {
+        aggregateGraph(labels.data(), maxSize, graph.rowStart.data(), graph.colIndex.data(),
+                       graph.value.data(), graph.n, graph.nnz());
+    }
+    return labels;
+}
+
+TEST(AggregationDifferential, RandomSymmetricGraphs) {
+    std::mt19937 random(20240611);
+    int32_t compared = 0;
+    for (int32_t trial = 0; trial < 3000; ++trial) {
+        // Denser graphs with small maxSize; sparse ones with a larger maxSize
+        // (the reference's region walks grow as degree^(maxSize/2)).
+        const bool large = trial % 8 == 7;
+        const int32_t n = std::uniform_int_distribution<int32_t>(1, large ? 14 : 28)(random);
+        const int32_t edges = std::uniform_int_distribution<int32_t>(0, large ? n + 2 : 3 * n)(random);
+        const int32_t maxSize = large ? std::uniform_int_distribution<int32_t>(9, 12)(random)
+                                      : std::uniform_int_distribution<int32_t>(2, 8)(random);
+        const TestMatrix graph = randomSymmetricGraph(random, n, edges);
+        ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+            << "trial " << trial << ": n = " << n << ", edges = " << edges
+            << ", maxSize = " << maxSize;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3000);
+}
+
+TEST(AggregationDifferential, CyclesWithChordsAndMaxSizeBeyondTheGraph) {
+    std::mt19937 random(7);
+    for (int32_t trial = 0; trial < 40; ++trial) {
+        const int32_t n = std::uniform_int_distribution<int32_t>(3, 22)(random);
+        std::vector<testing::Triple> triples;
+        auto link = [&](int32_t a, int32_t b, double value) {
+            triples.push_back({a, b, value});
+            triples.push_back({b, a, value});
+        };
+        for (int32_t i = 1; i <= n; ++i) link(i, i == n ? 1 : i + 1, 1.0 + (i % 3));
+        if (trial % 2 == 1) link(1, 1 + n / 2, 2.0);  // one chord
+        std::stable_sort(triples.begin(), triples.end(),
+                         [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
+        const TestMatrix graph = testing::fromTriples(n, triples);
+        for (int32_t maxSize : {n - 1, n, n + 1, 36}) {
+            if (maxSize < 2) continue;
+            EXPECT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+                << "cycle of " << n << ", chord " << trial % 2 << ", maxSize " << maxSize;
+        }
+    }
+}
+
+TEST(AggregationDifferential, GridsAndPowerLawGraphs) {
+    const std::vector<TestMatrix> graphs = {
+        testing::gridLaplacian2d(17, 13), testing::gridLaplacian3d(6, 5, 4),
+        testing::randomGraphLaplacian(300, 700, 3), testing::powerLawGraph(400, 3, 5)};
+    for (size_t g = 0; g < graphs.size(); ++g) {
+        for (int32_t maxSize : {2, 3, 4, 5, 6}) {
+            EXPECT_EQ(labelsOf(graphs[g], maxSize, false), labelsOf(graphs[g], maxSize, true))
+                << "graph " << g << ", maxSize " << maxSize;
+        }
+    }
+}
+
+// The literal region walk reaches free nodes through aggregated ones and the
+// seed itself through a neighbour that lists it.
+TEST(ReferenceSteps, TheRegionWalkPassesThroughEveryLabel) {
+    // Path 1-2-3 with node 2 aggregated.
+    const TestMatrix graph = testing::fromTriples(3, {{1, 2, 1}, {2, 1, 1}, {2, 3, 1}, {3, 2, 1}});
+    std::vector<int32_t> labels = {0, 5, 0};
+    reference::markReachPlainly(graph.view(), labels.data(), 1, 2);
+    EXPECT_EQ(labels, (std::vector<int32_t>{-3, 5, -3}));
+    reference::clearReachPlainly(graph.view(), labels.data(), 1, 2);
+    EXPECT_EQ(labels, (std::vector<int32_t>{0, 5, 0}));
+}
+
+}  // namespace
+}  // namespace coarsen

@@ -1,0 +1,129 @@
+// Cycle search: which closed path wins, the weight rule, the marks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cycle_search.hpp"
+#include "test_graphs.hpp"
+
+namespace coarsen {
+namespace {
+
+using testing::fromTriples;
+using testing::TestMatrix;
+using testing::Triple;
+
+// Both directions of every edge, rows in the order the edges are given.
+TestMatrix undirected(int32_t n, const std::vector<Triple>& edges) {
+    std::vector<Triple> triples;
+    for (const Triple& edge : edges) {
+        triples.push_back(edge);
+        triples.push_back({edge.column, edge.row, edge.value});
+    }
+    std::stable_sort(triples.begin(), triples.end(),
+                     [](const Triple& a, const Triple& b) { return a.row < b.row; });
+    return fromTriples(n, triples);
+}
+
+struct SearchResult {
+    std::vector<int32_t> nodes;  // best's slots 0..count-1
+    double weight;
+    std::vector<int32_t> labelsAfter;
+};
+
+// The driver's three calls for one seed.
+SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
+                        std::vector<int32_t> labels) {
+    const RowStartMatrix graph = matrix.view();
+    NodeList best = createNodeList(maxSize);
+    NodeList current = createNodeList(maxSize);
+    SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize);
+    markReach(graph, labels.data(), seed, maxSize / 2, workspace);
+    searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace);
+    clearReach(labels.data(), workspace);
+    EXPECT_EQ(current.count, 0);
+    EXPECT_EQ(current.nodes, std::vector<int32_t>(static_cast<size_t>(maxSize), 0));
+    for (int32_t k = best.count; k < maxSize; ++k) EXPECT_EQ(best.nodes[k], 0) << "slot " << k;
+    return {std::vector<int32_t>(best.nodes.begin(), best.nodes.begin() + best.count), best.weight,
+            labels};
+}
+
+TEST(CycleSearch, ClosedNeighboursOfTheSeedAreNotReentered) {
+    // Edges 1-2, 1-3, 1-4, 2-3, 2-4, seed 1, maxSize 4: node 2 is closed once
+    // its branch is done, so 1, 3, 2, 4 is never met; (1, 2, 3) and (1, 2, 4)
+    // tie at weight 3 and the first met stays.
+    const std::vector<Triple> edges = {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {2, 3, 1}, {2, 4, 1}};
+    const SearchResult equal = searchFrom(undirected(4, edges), 1, 4, std::vector<int32_t>(4, 0));
+    EXPECT_EQ(equal.nodes, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(equal.weight, 3.0);
+    EXPECT_EQ(equal.labelsAfter, std::vector<int32_t>(4, 0));
+
+    std::vector<Triple> heavier = edges;
+    heavier[4].value = 5.0;  // edge 2-4
+    const SearchResult heavy = searchFrom(undirected(4, heavier), 1, 4, std::vector<int32_t>(4, 0));
+    EXPECT_EQ(heavy.nodes, (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(heavy.weight, 7.0);
+}
+
+TEST(CycleSearch, PairsAreDecidedByTheNeighboursEntryForTheSeed) {
+    // maxSize 2: rows 2, 3, 4 hold 1.0, 2.0 and 9.0 for node 1 (and the seed's
+    // own row other values, which do not count).
+    const TestMatrix graph = fromTriples(4, {{1, 2, 5}, {1, 3, 5}, {1, 4, 5}, {2, 1, 1}, {3, 1, 2},
+                                             {4, 1, 9}});
+    const SearchResult pair = searchFrom(graph, 1, 2, std::vector<int32_t>(4, 0));
+    EXPECT_EQ(pair.nodes, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(pair.weight, 9.0);
+}
+
+TEST(CycleSearch, LongerPathsWinWhateverTheirWeight) {
+    const TestMatrix triangle = undirected(3, {{1, 2, 100}, {1, 3, -5}, {2, 3, -5}});
+    EXPECT_EQ(searchFrom(triangle, 1, 3, std::vector<int32_t>(3, 0)).nodes,
+              (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(CycleSearch, NonPositiveWeightsAreRecomputedAndOnlyAStrictlyLargerOneWins) {
+    // Seed 1 with neighbours 2, 3, 4 of weights 0, -1 and 0: every pair ties
+    // below 1e-12; -1 never beats 0, and the later 0 does not beat the first.
+    const TestMatrix graph = undirected(4, {{1, 2, 0}, {1, 3, -1}, {1, 4, 0}});
+    const SearchResult pair = searchFrom(graph, 1, 2, std::vector<int32_t>(4, 0));
+    EXPECT_EQ(pair.nodes, (std::vector<int32_t>{1, 2}));
+}
+
+TEST(CycleSearch, NothingClosesAroundEmptyOrSurroundedSeeds) {
+    // Node 3's row is marked -1; node 1 lists only itself and aggregated
+    // node 2. Labels come back as they were.
+    const TestMatrix graph = fromTriples(3, {{1, 1, 4}, {1, 2, 1}, {2, 1, 1}});
+    const std::vector<int32_t> labels = {0, 2, 0};
+    for (int32_t seed : {1, 3}) {
+        const SearchResult result = searchFrom(graph, seed, 4, labels);
+        EXPECT_TRUE(result.nodes.empty()) << "seed " << seed;
+        EXPECT_EQ(result.labelsAfter, labels) << "seed " << seed;
+    }
+}
+
+TEST(CycleSearch, PathsThroughAggregatedNodesAreNotTaken) {
+    // Cycle 1-2-3-4-1 with node 3 aggregated: only pairs close.
+    const TestMatrix graph = undirected(4, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {1, 4, 2}});
+    const SearchResult result = searchFrom(graph, 1, 4, {0, 0, 7, 0});
+    EXPECT_EQ(result.nodes, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(result.labelsAfter, (std::vector<int32_t>{0, 0, 7, 0}));
+}
+
+TEST(AggregateWeight, TheLaterMembersRowCountsAndLabelsComeBack) {
+    // Row 1 holds b = 3 for node 2, row 2 holds a = 5 for node 1, diagonals
+    // and an entry to non-member 3 never count, a repeated entry counts twice.
+    const TestMatrix graph = fromTriples(3, {{1, 1, 9}, {1, 2, 3}, {1, 3, 4}, {2, 1, 5}, {2, 1, 0.5},
+                                             {2, 2, 9}, {3, 1, 4}});
+    std::vector<int32_t> labels = {-1, -3, 0};
+    std::vector<int32_t> scratch;
+    NodeList list = createNodeList(2);
+    list.nodes = {1, 2};
+    list.count = 2;
+    EXPECT_EQ(aggregateWeight(list, graph.view(), labels.data(), scratch), 5.5);
+    list.nodes = {2, 1};
+    EXPECT_EQ(aggregateWeight(list, graph.view(), labels.data(), scratch), 3.0);
+    EXPECT_EQ(labels, (std::vector<int32_t>{-1, -3, 0}));
+}
+
+}  // namespace
+}  // namespace coarsen

@@ -1,0 +1,60 @@
+%KORVANE  Aggregates of a weighted graph, grown around seeds of low degree.
+%   LABELS = KORVANE(MAXSIZE, ROWSTART, COLINDEX, VALUE, N, NNZ) groups the
+%   N nodes of the graph in row-start form (ROWSTART, COLINDEX, VALUE, N,
+%   NNZ) bottom-up into small aggregates. LABELS is int32 with the first two
+%   dimensions of ROWSTART (a row gives a row, a column a column): element i
+%   is the node number of the seed of node i's aggregate, or 0 for a node
+%   whose row holds no entry. Every seed s is a member of its own aggregate,
+%   so LABELS(s) == s; labels are seed numbers, not consecutive aggregate
+%   numbers.
+%
+%   Seeds are drawn lowest remaining degree first (degrees above MAXSIZE all
+%   count as MAXSIZE; ties go to the node queued first). A seed with one
+%   free neighbour forms a pendant aggregate with it (and with that
+%   neighbour's free neighbours of remaining degree 2); any other seed the
+%   best closed path of free nodes through it of at most MAXSIZE nodes: more
+%   nodes first, then the larger internal weight (the sum of VALUE over the
+%   entries joining two members), then the path met first. Neighbours left
+%   without a free neighbour are absorbed into the current aggregate, so an
+%   aggregate can hold more than MAXSIZE nodes.
+%
+%   Arguments:
+%     MAXSIZE   real double scalar, truncated toward zero; at least 2.
+%     ROWSTART  int32 vector of N elements: per row the 0-based index of its
+%               first entry, or -1 for a row without entries (Quenlet makes
+%               it from sorted row numbers).
+%     COLINDEX  int32 vector of at least NNZ elements: the 1-based column
+%               (neighbour node) of each entry, in 1..N.
+%     VALUE     real double vector of at least NNZ elements: the entries'
+%               weights (Plimsor makes such a weight matrix).
+%     N, NNZ    real double scalars: nodes (at least 1) and entries (0 or
+%               more), truncated toward zero.
+%   The entries of a row may come in any order; that order decides between
+%   equal candidates.
+%
+%   Limits: int32 throughout; N x (MAXSIZE + 1) must not exceed 2147483647;
+%   the pattern must be symmetric, counted with multiplicity (row i lists j
+%   exactly as often as row j lists i); the values need not be symmetric.
+%
+%   Cost: the closed-path search grows quickly with MAXSIZE on dense graphs
+%   and on graphs with hubs (nodes of very high degree); practical values
+%   are 2 to 8. A running call cannot be interrupted with Ctrl-C.
+%
+%   Errors (identifier Korvane:<reason>): nargin, nargout (more than one
+%   result), badClass, badScalar (not one finite element inside int32),
+%   badSize (N below 1, NNZ negative, ROWSTART not holding N elements in its
+%   first two dimensions, COLINDEX or VALUE shorter than NNZ), badMaxSize
+%   (below 2, or N x (MAXSIZE + 1) too large), badRowStart, badColumn,
+%   asymmetricPattern, outOfMemory.
+%
+%   Example:
+%     % the 6-cycle 1-2-3-4-5-6-1, weights 1
+%     rowStart = int32([0 2 4 6 8 10]);
+%     colIndex = int32([2 6 1 3 2 4 3 5 4 6 1 5]);
+%     labels = Korvane(4, rowStart, colIndex, ones(1, 12), 6, 12)
+%     % labels = 1  1  3  3  6  6
+%
+%   See also Plimsor, Quenlet, findAggregates, aggregationMatrix.
+
+% Help text only: the function itself is the compiled module Korvane.
+error('Korvane:notBuilt', 'Korvane: the compiled module is missing; run buildModules first');
