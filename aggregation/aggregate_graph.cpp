@@ -39,7 +39,6 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
     SearchWorkspace workspace = createSearchWorkspace(n, listCapacity);
-    const int32_t radius = maxSize / 2;
 
     // 4. One aggregate per seed until no free node is left in any bucket.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
@@ -49,7 +48,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
         if (degree[static_cast<size_t>(seed - 1)] == 1) {
             formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
         } else {
-            markReach(graph, labels, seed, radius, workspace);
+            markReach(graph, labels, seed, maxSize, workspace);
             searchCycles(best, current, graph, labels, seed, maxSize, workspace);
             clearReach(labels, workspace);
         }

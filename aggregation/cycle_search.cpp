@@ -79,48 +79,12 @@ void removeFromPath(NodeList& current, int32_t* labels, SearchWorkspace& workspa
     workspace.prefixValid = std::min(workspace.prefixValid, slot);
 }
 
-// closeDistance of every region node: breadth-first from the region nodes
-// whose rows list the seed (by symmetry, the seed's region neighbours),
-// through region nodes, up to the largest distance any node can still use
-// (maxSize - 2: a seed neighbour has room for maxSize - 1 nodes).
-void computeCloseDistances(const RowStartMatrix& graph, const int32_t* labels, int32_t seed,
-                           int32_t maxSize, SearchWorkspace& workspace) {
-    std::vector<int32_t>& order = workspace.closeOrder;
-    order.clear();
-    int32_t* distance = workspace.closeDistance.data();
-    const RowSpan seedSpan = rowSpan(graph, seed);
-    for (int32_t e = seedSpan.first; e <= seedSpan.last; ++e) {
-        const int32_t c = graph.colIndex[e];
-        if (labels[c - 1] == inReachMark && distance[c - 1] == notCloseable) {
-            distance[c - 1] = 0;
-            order.push_back(c);
-        }
-    }
-    const int64_t usefulDistance = static_cast<int64_t>(maxSize) - 2;
-    for (size_t next = 0; next < order.size(); ++next) {
-        const int32_t u = order[next];
-        const int32_t reached = distance[u - 1] + 1;
-        if (reached > usefulDistance) {
-            break;  // breadth-first: every later node is at least as far
-        }
-        const RowSpan span = rowSpan(graph, u);
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t c = graph.colIndex[e];
-            if (labels[c - 1] == inReachMark && distance[c - 1] == notCloseable) {
-                distance[c - 1] = reached;
-                order.push_back(c);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity) {
     SearchWorkspace workspace;
     workspace.members.reserve(static_cast<size_t>(n));
     workspace.closeDistance.assign(static_cast<size_t>(n), notCloseable);
-    workspace.closeOrder.reserve(static_cast<size_t>(n));
     workspace.pathPosition.assign(static_cast<size_t>(n), 0);
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
@@ -128,37 +92,43 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity) {
     return workspace;
 }
 
-void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t radius,
+void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace) {
     std::vector<int32_t>& members = workspace.members;
     members.clear();
-    // The free nodes first met in a row join the region; a -3 label tells a
-    // node already met, and the seed never joins.
-    auto meetRow = [&](int32_t node) {
-        const RowSpan span = rowSpan(graph, node);
+    int32_t* distance = workspace.closeDistance.data();
+    // Level 0: the seed's free neighbours (by symmetry, the free nodes whose
+    // rows list the seed).
+    const RowSpan seedSpan = rowSpan(graph, seed);
+    for (int32_t e = seedSpan.first; e <= seedSpan.last; ++e) {
+        const int32_t c = graph.colIndex[e];
+        if (labels[c - 1] == freeLabel && c != seed) {
+            labels[c - 1] = inReachMark;
+            distance[c - 1] = 0;
+            members.push_back(c);
+        }
+    }
+    // Level L + 1: the free nodes first met in the rows of level L, as long
+    // as L + 1 <= maxSize - 3. A node that is no seed neighbour is entered at
+    // depth 2 or more, with room for at most maxSize - 2 nodes, so it can
+    // close only within maxSize - 3 steps: farther nodes would be skipped
+    // anyway. A -3 label tells a node already met.
+    const int64_t usefulDistance = static_cast<int64_t>(maxSize) - 3;
+    for (size_t next = 0; next < members.size(); ++next) {
+        const int32_t u = members[next];
+        const int32_t reached = distance[u - 1] + 1;
+        if (reached > usefulDistance) {
+            break;  // breadth-first: every later node is at least as far
+        }
+        const RowSpan span = rowSpan(graph, u);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = graph.colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
                 labels[c - 1] = inReachMark;
-                workspace.closeDistance[static_cast<size_t>(c - 1)] = notCloseable;
+                distance[c - 1] = reached;
                 members.push_back(c);
             }
         }
-    };
-    // Level 1: the seed's free neighbours; level k+1: the free nodes first
-    // met in the rows of level k.
-    meetRow(seed);
-    const int32_t levels = std::max(radius, 1);
-    size_t levelBegin = 0;
-    for (int32_t level = 2; level <= levels; ++level) {
-        const size_t levelEnd = members.size();
-        if (levelBegin == levelEnd) {
-            break;
-        }
-        for (size_t k = levelBegin; k < levelEnd; ++k) {
-            meetRow(members[k]);
-        }
-        levelBegin = levelEnd;
     }
 }
 
@@ -177,7 +147,6 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     if (graph.rowStart[seed - 1] == noRowStart) {
         return;
     }
-    computeCloseDistances(graph, labels, seed, maxSize, workspace);
     const int32_t* distance = workspace.closeDistance.data();
     std::vector<SearchFrame>& stack = workspace.stack;
     stack.clear();

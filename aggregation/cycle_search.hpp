@@ -4,26 +4,27 @@
 //
 // The driver calls, per seed: markReach, searchCycles, clearReach. The
 // result is the one of a depth-first search that enters every free node
-// within walk distance floor(maxSize/2) of the seed, leaves a node met at
-// depth 0 or 1 closed (label 0) and one met deeper open again (label -3),
-// meets a row's entries in index order and tests for closure before
-// descending. This implementation reaches the same closed paths in the same
-// order with far less work:
-//   - the region is the set of free nodes reached from the seed through
-//     free nodes within the radius. Every node of a closed path of L <=
-//     maxSize nodes lies within min(k, L - k) <= floor(maxSize/2) steps of
-//     the seed along the path itself (k its position), so the path never
-//     uses a node outside this set; and a node that the pruning below lets
-//     the search enter lies in the set too.
-//   - closeDistance: for each region node, the number of steps through
-//     region nodes to a node whose row lists the seed (0 for such a node),
-//     computed breadth-first once at the start of the search. A node entered
-//     with room for `remaining` more nodes can close only if closeDistance
-//     <= remaining - 1; labels on the path only lengthen the true distance,
-//     so a subtree that fails this test holds no closed path, and entering
-//     it would only set and restore marks. A seed neighbour that the test
-//     skips keeps -3 instead of becoming 0, but any later branch would
-//     reach it with less room and skips it again.
+// within walk distance floor(maxSize/2) of the seed (its region, walked
+// through nodes of any label), leaves a node met at depth 0 or 1 closed
+// (label 0) and one met deeper open again (label -3), meets a row's entries
+// in index order and tests for closure before descending. This
+// implementation meets the same closed paths in the same order with far
+// less work:
+//   - closeDistance: for a free node, the number of steps through free
+//     nodes to a node whose row lists the seed (0 for such a node). A node
+//     entered with room for r more nodes (itself included) can close only
+//     if closeDistance <= r - 1; labels set during the search only lengthen
+//     the true distance, and the search's own region is a subset of the
+//     free nodes, so a subtree failing the test holds no closed path, and
+//     entering it would only set and restore marks. A seed neighbour that
+//     the test skips keeps -3 instead of becoming 0, but any later branch
+//     reaches it with less room and skips it again.
+//   - the marks: markReach marks (-3) exactly the free nodes that can pass
+//     this test at some depth, found breadth-first from the seed's free
+//     neighbours. A node that passes it at depth k lies within
+//     min(k, closeDistance + 1) <= floor(maxSize/2) steps of the seed, so it
+//     lies in the region too: the marked set replaces the region without
+//     changing which nodes the search enters.
 //   - the search keeps an explicit stack (no recursion whose depth grows
 //     with maxSize or the graph).
 //   - the weight of the current path is summed member by member into
@@ -31,7 +32,7 @@
 //     the same order, so the bits are the same; a prefix is reused while
 //     the path below it is unchanged.
 // The graph's pattern must be symmetric (the gateway checks it): the
-// distances are walked along rows in both directions.
+// distances are walked along rows in the direction opposite to the path's.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,6 @@ struct SearchFrame {
 struct SearchWorkspace {
     std::vector<int32_t> members;        ///< region nodes of the current seed, breadth-first order
     std::vector<int32_t> closeDistance;  ///< n; valid for nodes labelled -3
-    std::vector<int32_t> closeOrder;     ///< breadth-first queue of the distance pass
     std::vector<int32_t> pathPosition;   ///< n; slot of a node on the path (valid while -1)
     std::vector<double> prefixWeight;    ///< listCapacity; weight of path slots 0..k
     int32_t prefixValid = 0;             ///< prefixWeight[0..prefixValid-1] are up to date
@@ -68,10 +68,12 @@ constexpr int32_t notCloseable = std::numeric_limits<int32_t>::max();
 
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity);
 
-/// Marks (-3) the free nodes reached from `seed` through free nodes in 1 to
-/// max(radius, 1) steps, the seed itself excepted, and records them in
-/// workspace.members. labels: n elements, in-out.
-void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t radius,
+/// Marks (-3) the free nodes from which a closed path through `seed` of at
+/// most maxSize nodes can still be completed: the seed's free neighbours and
+/// the free nodes within maxSize - 3 steps of them through free nodes, the
+/// seed excepted; records them in workspace.members with their
+/// closeDistance. labels: n elements, in-out.
+void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace);
 
 /// Puts every -3 mark that markReach set back to free (0).

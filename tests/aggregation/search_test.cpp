@@ -38,7 +38,7 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     NodeList best = createNodeList(maxSize);
     NodeList current = createNodeList(maxSize);
     SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize);
-    markReach(graph, labels.data(), seed, maxSize / 2, workspace);
+    markReach(graph, labels.data(), seed, maxSize, workspace);
     searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace);
     clearReach(labels.data(), workspace);
     EXPECT_EQ(current.count, 0);
