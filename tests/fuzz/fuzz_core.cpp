@@ -2,7 +2,9 @@
 // kept in the tests: the results must agree bit for bit.
 #include <cstring>
 
+#include "aggregate_graph.hpp"
 #include "fuzz_arguments.hpp"
+#include "korvane_reference.hpp"
 #include "plimsor_reference.hpp"
 #include "weight_pipeline.hpp"
 
@@ -49,10 +51,29 @@ void checkWeights(FuzzedDataProvider& data) {
             "values differ from the plain version");
 }
 
+void checkAggregates(FuzzedDataProvider& data) {
+    const int32_t n = data.ConsumeIntegralInRange<int32_t>(1, 20);
+    const FuzzMatrix matrix = fuzzSymmetricMatrix(data, n, 40);
+    // Small sizes: the plain version's search grows exponentially with it.
+    const int32_t maxSize = data.ConsumeIntegralInRange<int32_t>(2, 7);
+    const int32_t nnz = static_cast<int32_t>(matrix.colIndex.size());
+    std::vector<int32_t> labels(static_cast<size_t>(n), 0);
+    std::vector<int32_t> expected(static_cast<size_t>(n), 0);
+    coarsen::aggregateGraph(labels.data(), maxSize, matrix.rowStart.data(), matrix.colIndex.data(),
+                            matrix.value.data(), n, nnz);
+    coarsen::reference::aggregateGraphPlainly(expected.data(), maxSize, matrix.rowStart.data(),
+                                              matrix.colIndex.data(), matrix.value.data(), n, nnz);
+    require(labels == expected, "labels differ from the plain version");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
-    checkWeights(data);
+    if (data.ConsumeBool()) {
+        checkWeights(data);
+    } else {
+        checkAggregates(data);
+    }
     return 0;
 }
