@@ -1,0 +1,39 @@
+// Korvane under allocation failures, at every allocation of its working
+// storage and of the host's result: every failure is reported as its error,
+// nothing leaks and the arguments are unchanged.
+#include <gtest/gtest.h>
+
+#include "fault_sweep.hpp"
+#include "test_graphs.hpp"
+
+namespace {
+
+using coarsen::testing::TestMatrix;
+
+TEST(KorvaneFaults, EveryFailureIsReportedAndReleased) {
+    struct Case {
+        const char* name;
+        TestMatrix graph;
+        double maxSize;
+    };
+    const std::vector<Case> cases = {
+        {"grid 6 x 5", coarsen::testing::gridLaplacian2d(6, 5), 4},
+        {"power-law graph", coarsen::testing::powerLawGraph(40, 2, 3), 6},
+        {"random graph, repeated edges", coarsen::testing::randomGraphLaplacian(30, 60, 9), 3},
+        {"one node", coarsen::testing::fromTriples(1, {{1, 1, 2.0}}), 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<mxArray*> owned = {
+            standin::makeScalar(c.maxSize),        standin::makeInt32s(c.graph.rowStart),
+            standin::makeInt32s(c.graph.colIndex), standin::makeDoubles(c.graph.value),
+            standin::makeScalar(c.graph.n),        standin::makeScalar(c.graph.nnz())};
+        const coarsen::testing::FaultSweep sweep = coarsen::testing::sweepFaults(
+            mexFunction, "Korvane", 1, {owned.begin(), owned.end()}, c.name);
+        EXPECT_GT(sweep.moduleAllocations, 0) << c.name;
+        std::printf("Korvane, %s: %ld own allocations and %ld array creations failed in turn\n",
+                    c.name, sweep.moduleAllocations, sweep.arrayCreations);
+        standin::destroyAll(owned);
+    }
+}
+
+}  // namespace
