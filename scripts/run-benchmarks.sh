@@ -17,4 +17,5 @@ done
 echo "== Octave: modules against vectorised Octave, in one process"
 (cd "$build/bench-octave" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o hostFloor "$root/bench/octave/hostFloor.cpp")
 octave-cli --no-history --no-gui --norc --path "$build/octave" --path "$build/bench-octave" \
-  --path "$root/bench/octave" --eval "benchModules('$out/octave.md')"
+  --path "$root/bench/octave" --eval "benchModules('$out/octave.md'); benchKorvane('$out/octave.md')"
+echo "Tables written to $out"
