@@ -67,4 +67,15 @@ if exist('Plimsor') == 3 && exist('Korvane') == 3
   expectError(@() findAggregates(A, 'size', 3), 'findAggregates:badOption');
   expectError(@() findAggregates(A, 'maxSize', 1), 'Korvane:badMaxSize');
 end
+% Every module and helper beside them prints its help text.
+for name = {'Quenlet', 'Plimsor', 'Korvane', 'sparseToRowStart', 'rowStartToSparse', ...
+            'findAggregates', 'aggregationMatrix'}
+  if exist(name{1}) == 0
+    continue;   % a module not built in this tree
+  end
+  helpText = evalc(['help ' name{1}]);
+  if isempty(strfind(helpText, 'Example')) || isempty(strfind(upper(helpText), upper(name{1})))
+    error('test_toolbox:help', 'help %s does not print its help text with an example', name{1});
+  end
+end
 disp('test_toolbox: all passed');
