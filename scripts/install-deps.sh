@@ -5,7 +5,7 @@ set -eu
 purpose=${1:-test}
 packages="cmake g++ make octave octave-dev libgtest-dev libgmock-dev libbenchmark-dev"
 case "$purpose" in
-  test) packages="$packages clang libclang-rt-14-dev valgrind" ;;
+  test) packages="$packages clang libclang-rt-14-dev" ;;
   demo) packages="$packages" ;;
   bench) packages="$packages" ;;
 esac
