@@ -1,5 +1,7 @@
 #include "transpose_kept.hpp"
 
+#include <utility>
+
 #include "drop_tolerance.hpp"
 
 namespace coarsen {
@@ -32,44 +34,52 @@ KeptTranspose transposeKept(const RowStartMatrix& matrix) {
             ++counts[matrix.colIndex[k] - 1];
         }
     }
-    return transposeKeptFromCounts(matrix, counts.data());
+    return transposeKeptFromCounts(matrix, std::move(counts));
 }
 
-KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix, const int32_t* counts) {
+KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix,
+                                      WorkingVector<int32_t>&& counts) {
     const int32_t n = matrix.n;
     KeptTranspose transposed;
     transposed.n = n;
     transposed.rowStart.resize(static_cast<size_t>(n));
-    transposed.rowLast.resize(static_cast<size_t>(n));
 
-    // 2. Prefix sum: cursor[j] is one past the last slot of row j+1, so each
-    //    block fills from its end; the row starts and ends follow from it.
-    WorkingVector<int32_t> cursor(static_cast<size_t>(n));
-    const int32_t kept = cumulativeSum(counts, n, cursor.data());
+    // 2. Prefix sum, in place: counts[j] becomes the first slot of row j+1,
+    //    the cursor of the placing pass; an empty row is marked noRowStart.
+    int32_t* cursor = counts.data();
+    int32_t kept = 0;
     for (int32_t j = 0; j < n; ++j) {
-        const bool empty = counts[j] == 0;
-        transposed.rowStart[j] = empty ? noRowStart : cursor[j] - counts[j];
-        transposed.rowLast[j] = empty ? noRowStart - 1 : cursor[j] - 1;
+        const int32_t count = cursor[j];
+        transposed.rowStart[j] = count == 0 ? noRowStart : kept;
+        cursor[j] = kept;
+        kept += count;
     }
     transposed.colIndex.resize(static_cast<size_t>(kept));
     transposed.value.resize(static_cast<size_t>(kept));
 
-    // 3. Place: rows of the source from last to first, and each row's
-    //    entries from last to first, so every block fills from its end toward
-    //    its start and ends in ascending source-row order without sorting.
+    // 3. Place: rows of the source from first to last, and each row's
+    //    entries in order, so every block fills from its start in ascending
+    //    source-row order without sorting.
     int32_t* colIndex = transposed.colIndex.data();
     double* value = transposed.value.data();
-    for (int32_t i = n; i >= 1; --i) {
+    for (int32_t i = 1; i <= n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        for (int32_t e = span.last; e >= span.first; --e) {
+        for (int32_t e = span.first; e <= span.last; ++e) {
             const double v = matrix.value[e];
             if (isKept(v)) {
-                const int32_t p = --cursor[matrix.colIndex[e] - 1];
+                const int32_t p = cursor[matrix.colIndex[e] - 1]++;
                 colIndex[p] = i;
                 value[p] = v;
             }
         }
     }
+
+    // 4. Each cursor now stands one past the end of its row: the row-end
+    //    table, in the same array.
+    for (int32_t j = 0; j < n; ++j) {
+        cursor[j] = transposed.rowStart[j] == noRowStart ? noRowStart - 1 : cursor[j] - 1;
+    }
+    transposed.rowLast = std::move(counts);
     return transposed;
 }
 

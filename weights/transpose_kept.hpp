@@ -39,7 +39,9 @@ int32_t cumulativeSum(const int32_t* counts, int32_t n, int32_t* cursor);
 KeptTranspose transposeKept(const RowStartMatrix& matrix);
 
 /// The same transpose when counts[j-1], the kept entries of column j, is
-/// already known (the module's fused pass counts them). counts: n, read.
-KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix, const int32_t* counts);
+/// already known (the module's fused pass counts them). counts: n, taken
+/// over: its array becomes the transpose's row-end table.
+KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix,
+                                      WorkingVector<int32_t>&& counts);
 
 }  // namespace coarsen

@@ -1,5 +1,8 @@
 #include "weight_pipeline.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "drop_tolerance.hpp"
 #include "relative_threshold.hpp"
 #include "row_minimum.hpp"
@@ -18,7 +21,9 @@ RowStartMatrix workingMatrix(const WeightInput& input, const WeightWorkspace& wo
     matrix.colIndex = input.colIndex;
     matrix.value = workspace.workingValues.data();
     matrix.rowStart = input.rowStart;
-    matrix.rowLastTable = workspace.rowLasts.data();
+    // Without rows marked noRowStart the look-ahead of rowSpan stops at the
+    // next row at once, so the table is only built when such rows exist.
+    matrix.rowLastTable = workspace.rowLasts.empty() ? nullptr : workspace.rowLasts.data();
     return matrix;
 }
 
@@ -114,12 +119,14 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     // The working copy of the values is written in full by the fused pass,
     // so it needs no fill of its own.
     workspace.workingValues.resize(static_cast<size_t>(input.nnz));
-    workspace.rowLasts.resize(static_cast<size_t>(input.n));
-    RowStartMatrix seed;
-    seed.n = input.n;
-    seed.nnz = input.nnz;
-    seed.rowStart = input.rowStart;
-    computeRowLasts(seed, workspace.rowLasts.data());
+    if (std::find(input.rowStart, input.rowStart + input.n, noRowStart) != input.rowStart + input.n) {
+        workspace.rowLasts.resize(static_cast<size_t>(input.n));
+        RowStartMatrix seed;
+        seed.n = input.n;
+        seed.nnz = input.nnz;
+        seed.rowStart = input.rowStart;
+        computeRowLasts(seed, workspace.rowLasts.data());
+    }
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
     WorkingVector<int32_t> columnCounts(static_cast<size_t>(input.n), 0);
@@ -128,7 +135,7 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     if (plan.check.fault != WeightFault::none) {
         return plan;
     }
-    workspace.transposed = transposeKeptFromCounts(matrix, columnCounts.data());
+    workspace.transposed = transposeKeptFromCounts(matrix, std::move(columnCounts));
     plan.outNnz = countSymmetricEntries(matrix, workspace.transposed.view());
     return plan;
 }

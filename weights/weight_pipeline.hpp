@@ -39,7 +39,7 @@ struct WeightCheck {
 /// The call's working memory, all of it: released by releaseWorkspace.
 struct WeightWorkspace {
     WorkingVector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
-    WorkingVector<int32_t> rowLasts;      ///< n: the row-end table of the input's row starts
+    WorkingVector<int32_t> rowLasts;      ///< n, or none when no row is marked noRowStart: the row-end table
     KeptTranspose transposed;           ///< the kept transpose of S
 };
 
