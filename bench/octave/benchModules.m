@@ -27,16 +27,25 @@ function benchModules(outputFile)
   if exist('Plimsor') == 3
     columnScale = ones(n, 1);
     theta = 0.25;
-    moduleTime = bestTime(@() callPlimsor(rowStart, colIndex, value, n, nnzCount, columnScale, theta));
-    peerTime = bestTime(@() vectorisedWeights(rowStart, colIndex, value, n, nnzCount, columnScale, theta));
     [r1, c1, v1] = Plimsor(rowStart, colIndex, value, n, nnzCount, columnScale, theta);
+    plimsorJob = @() callPlimsor(rowStart, colIndex, value, n, nnzCount, columnScale, theta);
+    if exist('hostFloor') == 3
+      % The module and the floor take turns, so that both meet the host's
+      % memory in the same state (fresh pages early in a process, reused
+      % ones later): the difference is then the module's own time.
+      times = bestTimes({plimsorJob, @() callFloor(n, numel(v1))});
+      moduleTime = times(1);
+      floorTime = times(2);
+    else
+      moduleTime = bestTime(plimsorJob);
+    end
+    peerTime = bestTime(@() vectorisedWeights(rowStart, colIndex, value, n, nnzCount, columnScale, theta));
     [r2, c2, v2] = vectorisedWeights(rowStart, colIndex, value, n, nnzCount, columnScale, theta);
     if ~isequal(rowStartToSparse(r1, c1, v1, n), rowStartToSparse(r2, c2, v2, n))
       error('benchModules:differ', 'Plimsor and its vectorised peer disagree');
     end
     lines{end + 1} = row('Plimsor vs vectorised Octave', moduleTime, peerTime);
     if exist('hostFloor') == 3
-      floorTime = bestTime(@() callFloor(n, numel(v1)));
       lines{end + 1} = sprintf('| host floor: creating Plimsor''s results only | %.2f | | |', 1000 * floorTime);
       lines{end + 1} = sprintf('| Plimsor own time (less the floor) | %.2f | | |', 1000 * (moduleTime - floorTime));
     end
@@ -70,6 +79,21 @@ function best = bestTime(job)
     started = tic();
     job();
     best = min(best, toc(started));
+  end
+end
+
+function best = bestTimes(jobs)
+  % The best of several runs of each job, the jobs taking turns in every
+  % round, after a warm-up round.
+  best = inf(1, numel(jobs));
+  for round = 0:7
+    for k = 1:numel(jobs)
+      started = tic();
+      jobs{k}();
+      if round > 0
+        best(k) = min(best(k), toc(started));
+      end
+    end
   end
 end
 
