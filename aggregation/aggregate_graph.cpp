@@ -11,6 +11,7 @@
 #include "pendant_aggregate.hpp"
 #include "ring_queue.hpp"
 #include "row_start_matrix.hpp"
+#include "working_storage.hpp"
 
 namespace coarsen {
 
@@ -21,24 +22,32 @@ int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow) {
 
 void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
                     const int32_t* colIndex, const double* value, int32_t n, int32_t nnz) {
-    // 1. The graph view, with a table of row ends so that no walk rescans a
-    //    run of rows marked -1.
+    // 1. The graph view. When some row is marked -1, a table of row ends,
+    //    so that no walk rescans a run of such rows; without one, a row
+    //    ends where the next row starts, which rowSpan finds in one step.
     RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
-    std::vector<int32_t> rowLasts(static_cast<size_t>(n));
-    computeRowLasts(graph, rowLasts.data());
-    graph.rowLastTable = rowLasts.data();
+    WorkingVector<int32_t> rowLasts;
+    if (std::find(rowStart, rowStart + n, noRowStart) != rowStart + n) {
+        rowLasts.resize(static_cast<size_t>(n));
+        computeRowLasts(graph, rowLasts.data());
+        graph.rowLastTable = rowLasts.data();
+    }
 
     // 2. Degrees and buckets.
-    std::vector<int32_t> degree(static_cast<size_t>(n));
+    WorkingVector<int32_t> degree(static_cast<size_t>(n));
     DegreeBuckets buckets = buildDegreeBuckets(maxSize, n, graph, degree.data());
     const int32_t longestRow = *std::max_element(degree.begin(), degree.end());
 
-    // 3. The working records, reused for every seed.
-    RingQueue frontier = createRingQueue(n);
+    // 3. The working records, reused for every seed. An update touches each
+    //    free neighbour of the members once: at most n - 1 nodes, and at
+    //    most the members' rows together.
     const int32_t listCapacity = listCapacityFor(maxSize, n, longestRow);
+    WorkingVector<int32_t> frontier;
+    frontier.reserve(static_cast<size_t>(
+        std::min<int64_t>(n, static_cast<int64_t>(listCapacity) * longestRow)));
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
-    SearchWorkspace workspace = createSearchWorkspace(n, listCapacity);
+    SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;

@@ -12,11 +12,11 @@ namespace {
 // whose column sits on the path in a slot before `slot`: the additions that
 // aggregateWeight makes for the member in that slot.
 double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t* labels,
-                         const int32_t* pathPosition, int32_t node, int32_t slot) {
+                         SearchMarks marks, int32_t node, int32_t slot) {
     const RowSpan span = rowSpan(graph, node);
     for (int32_t e = span.first; e <= span.last; ++e) {
-        const int32_t c = graph.colIndex[e];
-        if (labels[c - 1] == onPathMark && pathPosition[c - 1] < slot) {
+        const int32_t label = labels[graph.colIndex[e] - 1];
+        if (marks.isOnPath(label) && marks.slotOf(label) < slot) {
             sum += graph.value[e];
         }
     }
@@ -29,7 +29,7 @@ double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
     for (int32_t slot = workspace.prefixValid; slot < current.count; ++slot) {
         const double below = slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
         workspace.prefixWeight[static_cast<size_t>(slot)] =
-            addEarlierMembers(below, graph, labels, workspace.pathPosition.data(),
+            addEarlierMembers(below, graph, labels, workspace.marks,
                               current.nodes[static_cast<size_t>(slot)], slot);
     }
     workspace.prefixValid = current.count;
@@ -58,34 +58,12 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     }
 }
 
-void appendToPath(NodeList& current, int32_t* labels, SearchWorkspace& workspace, int32_t node) {
-    const int32_t slot = current.count;
-    current.nodes[static_cast<size_t>(slot)] = node;
-    current.count = slot + 1;
-    current.weight = 0.0;
-    labels[node - 1] = onPathMark;
-    workspace.pathPosition[static_cast<size_t>(node - 1)] = slot;
-}
-
-// Slots 0 and 1 (the seed and its neighbours) leave closed; deeper nodes
-// leave open for later branches.
-void removeFromPath(NodeList& current, int32_t* labels, SearchWorkspace& workspace) {
-    const int32_t slot = current.count - 1;
-    const int32_t node = current.nodes[static_cast<size_t>(slot)];
-    current.nodes[static_cast<size_t>(slot)] = 0;
-    current.count = slot;
-    current.weight = 0.0;
-    labels[node - 1] = slot < 2 ? freeLabel : inReachMark;
-    workspace.prefixValid = std::min(workspace.prefixValid, slot);
-}
-
 }  // namespace
 
-SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity) {
+SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity) {
     SearchWorkspace workspace;
+    workspace.marks.span = std::max(1, std::min(n, maxSize));
     workspace.members.reserve(static_cast<size_t>(n));
-    workspace.closeDistance.assign(static_cast<size_t>(n), notCloseable);
-    workspace.pathPosition.assign(static_cast<size_t>(n), 0);
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.reserve(static_cast<size_t>(listCapacity) + 1);
@@ -94,17 +72,17 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity) {
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace) {
-    std::vector<int32_t>& members = workspace.members;
+    WorkingVector<int32_t>& members = workspace.members;
+    const SearchMarks marks = workspace.marks;
+    const int32_t* colIndex = graph.colIndex;
     members.clear();
-    int32_t* distance = workspace.closeDistance.data();
     // Level 0: the seed's free neighbours (by symmetry, the free nodes whose
     // rows list the seed).
     const RowSpan seedSpan = rowSpan(graph, seed);
     for (int32_t e = seedSpan.first; e <= seedSpan.last; ++e) {
-        const int32_t c = graph.colIndex[e];
+        const int32_t c = colIndex[e];
         if (labels[c - 1] == freeLabel && c != seed) {
-            labels[c - 1] = inReachMark;
-            distance[c - 1] = 0;
+            labels[c - 1] = marks.region(0);
             members.push_back(c);
         }
     }
@@ -112,20 +90,20 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     // as L + 1 <= maxSize - 3. A node that is no seed neighbour is entered at
     // depth 2 or more, with room for at most maxSize - 2 nodes, so it can
     // close only within maxSize - 3 steps: farther nodes would be skipped
-    // anyway. A -3 label tells a node already met.
+    // anyway. A region mark tells a node already met.
     const int64_t usefulDistance = static_cast<int64_t>(maxSize) - 3;
     for (size_t next = 0; next < members.size(); ++next) {
         const int32_t u = members[next];
-        const int32_t reached = distance[u - 1] + 1;
+        const int32_t reached = marks.closeDistanceOf(labels[u - 1]) + 1;
         if (reached > usefulDistance) {
             break;  // breadth-first: every later node is at least as far
         }
+        const int32_t mark = marks.region(reached);
         const RowSpan span = rowSpan(graph, u);
         for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t c = graph.colIndex[e];
+            const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
-                labels[c - 1] = inReachMark;
-                distance[c - 1] = reached;
+                labels[c - 1] = mark;
                 members.push_back(c);
             }
         }
@@ -133,10 +111,10 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
+    // Every member was free before markReach and leaves the search with its
+    // region mark or free again.
     for (const int32_t node : workspace.members) {
-        if (labels[node - 1] == inReachMark) {
-            labels[node - 1] = freeLabel;
-        }
+        labels[node - 1] = freeLabel;
     }
     workspace.members.clear();
 }
@@ -147,43 +125,111 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     if (graph.rowStart[seed - 1] == noRowStart) {
         return;
     }
-    const int32_t* distance = workspace.closeDistance.data();
+    const SearchMarks marks = workspace.marks;
+    const int32_t* colIndex = graph.colIndex;
+    const int32_t* rowStart = graph.rowStart;
     std::vector<SearchFrame>& stack = workspace.stack;
     stack.clear();
     workspace.prefixValid = 0;
+    int32_t* pathNodes = current.nodes.data();
+    // A frame whose next node has room for itself alone enters only nodes
+    // of closeDistance 0.
+    const int32_t lastSlotMark = marks.lowestEnterable(1);
 
-    appendToPath(current, labels, workspace, seed);
+    // The frame being scanned lives in `frame`; the stack holds the frames
+    // of the path nodes above it. A path node in slot s carries marks.onPath(s).
     const RowSpan seedSpan = rowSpan(graph, seed);
-    stack.push_back({seed, seedSpan.first, seedSpan.last, maxSize});
-    while (!stack.empty()) {
-        SearchFrame& frame = stack.back();
-        if (frame.nextEntry > frame.lastEntry) {
-            removeFromPath(current, labels, workspace);
-            stack.pop_back();
+    SearchFrame frame{seed, seedSpan.first, seedSpan.last, marks.lowestEnterable(maxSize - 1),
+                      freeLabel};
+    int32_t depth = 0;
+    pathNodes[0] = seed;
+    current.count = 1;
+    current.weight = 0.0;
+    labels[seed - 1] = marks.onPath(0);
+    // The frame's fields are kept in locals while its row is scanned, so that
+    // the scan runs in registers; the frame is stored only on a descent.
+    int32_t node = frame.node;
+    int32_t entry = frame.nextEntry;
+    int32_t lastEntry = frame.lastEntry;
+    int32_t lowest = frame.lowest;
+    int32_t leaveMark = frame.leaveMark;
+    for (;;) {
+        // Scan the rest of the row: closures are offered in place; the first
+        // node that can still close is entered.
+        int32_t entered = 0;
+        for (; entry <= lastEntry; ++entry) {
+            const int32_t c = colIndex[entry];
+            if (c == seed) {
+                if (depth != 0) {  // at depth 0 it is the seed's diagonal entry
+                    offerClosedPath(best, current, graph, labels, workspace);
+                }
+                continue;  // the seed is on the path: never entered
+            }
+            // A diagonal entry names a path node, which is never entered.
+            // Enter c only if it is an open region node from which the path
+            // can still close with the room left.
+            const int32_t label = labels[c - 1];
+            if (label > inReachMark || label < lowest || rowStart[c - 1] == noRowStart) {
+                continue;
+            }
+            if (lowest != lastSlotMark) {
+                entered = c;
+                ++entry;
+                break;
+            }
+            // Room for c alone: c can only close, and it does (its
+            // closeDistance is 0, so by symmetry its row lists the seed). Its
+            // scan would offer the same path once per such entry and do
+            // nothing else; the repeats change nothing, so one offer stands
+            // for them all, without marking or scanning c.
+            pathNodes[depth + 1] = c;
+            current.count = depth + 2;
+            current.weight = 0.0;
+            offerClosedPath(best, current, graph, labels, workspace);
+            pathNodes[depth + 1] = 0;
+            current.count = depth + 1;
+            current.weight = 0.0;
+            workspace.prefixValid = std::min(workspace.prefixValid, depth + 1);
+            if (depth + 1 < 2) {
+                labels[c - 1] = freeLabel;  // a seed neighbour leaves closed
+            }
+        }
+        if (entered != 0) {
+            // Descend: c takes the next slot.
+            stack.push_back({node, entry, lastEntry, lowest, leaveMark});
+            leaveMark = depth + 1 < 2 ? freeLabel : labels[entered - 1];
+            ++depth;
+            pathNodes[depth] = entered;
+            current.count = depth + 1;
+            current.weight = 0.0;
+            labels[entered - 1] = marks.onPath(depth);
+            const RowSpan span = rowSpan(graph, entered);
+            const int32_t room = maxSize - depth;  // nodes the path may still hold from c on
+            node = entered;
+            entry = span.first;
+            lastEntry = span.last;
+            lowest = marks.lowestEnterable(room - 1);
             continue;
         }
-        const int32_t c = graph.colIndex[frame.nextEntry];
-        ++frame.nextEntry;
-        if (c == frame.node) {
-            continue;  // a diagonal entry
+        // The row is done: the node leaves the path. Slots 0 and 1 (the seed
+        // and its neighbours) leave closed; deeper nodes leave open for
+        // later branches, with their region mark.
+        labels[node - 1] = leaveMark;
+        pathNodes[depth] = 0;
+        current.count = depth;
+        current.weight = 0.0;
+        workspace.prefixValid = std::min(workspace.prefixValid, depth);
+        if (depth == 0) {
+            return;
         }
-        if (c == seed) {
-            offerClosedPath(best, current, graph, labels, workspace);
-            continue;  // the seed carries -1: never entered
-        }
-        // Enter c only if it is an open region node from which the path can
-        // still close: with room for frame.remaining - 1 nodes from c on,
-        // c must be within frame.remaining - 2 steps of closing.
-        if (frame.remaining > 1 && labels[c - 1] == inReachMark &&
-            distance[c - 1] <= frame.remaining - 2) {
-            if (graph.rowStart[c - 1] == noRowStart) {
-                continue;  // such a node is not placed on the path
-            }
-            const int32_t remaining = frame.remaining - 1;
-            const RowSpan span = rowSpan(graph, c);
-            appendToPath(current, labels, workspace, c);
-            stack.push_back({c, span.first, span.last, remaining});  // frame is stale now
-        }
+        --depth;
+        const SearchFrame& above = stack.back();
+        node = above.node;
+        entry = above.nextEntry;
+        lastEntry = above.lastEntry;
+        lowest = above.lowest;
+        leaveMark = above.leaveMark;
+        stack.pop_back();
     }
 }
 

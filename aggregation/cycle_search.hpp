@@ -19,14 +19,21 @@
 //     entering it would only set and restore marks. A seed neighbour that
 //     the test skips keeps -3 instead of becoming 0, but any later branch
 //     reaches it with less room and skips it again.
-//   - the marks: markReach marks (-3) exactly the free nodes that can pass
+//   - the marks: markReach marks exactly the free nodes that can pass
 //     this test at some depth, found breadth-first from the seed's free
 //     neighbours. A node that passes it at depth k lies within
 //     min(k, closeDistance + 1) <= floor(maxSize/2) steps of the seed, so it
 //     lies in the region too: the marked set replaces the region without
 //     changing which nodes the search enters.
+//   - the marks carry what the search needs to know of a node, so that one
+//     look at its label settles whether to enter it: an open region node's
+//     mark holds its closeDistance, a path node's mark its slot on the path
+//     (SearchMarks below is the one place that encodes and decodes them).
+//     Both stand where the region mark -3 and the path mark -1 would stand,
+//     and the same nodes carry them.
 //   - the search keeps an explicit stack (no recursion whose depth grows
-//     with maxSize or the graph).
+//     with maxSize or the graph), with the frame of the node being scanned
+//     held apart from it, so that the scan of a row is a tight loop.
 //   - the weight of the current path is summed member by member into
 //     per-depth prefix sums, the very additions aggregateWeight makes, in
 //     the same order, so the bits are the same; a prefix is reused while
@@ -36,39 +43,68 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "node_list.hpp"
+#include "labels.hpp"
 #include "row_start_matrix.hpp"
+#include "working_storage.hpp"
 
 namespace coarsen {
 
-/// One level of the depth-first search.
+/// The search's marks in `labels`, all below summedMark (-2):
+///   open region node, closeDistance d (0 <= d < span): inReachMark - d;
+///   node on the path in slot s (0 <= s < span): inReachMark - span - s.
+/// span = min(n, maxSize) exceeds every closeDistance (fewer than maxSize - 2
+/// steps, and fewer than n) and every slot of a path of distinct nodes;
+/// with n (maxSize + 1) <= 2^31 - 1 the lowest mark, -2 - 2 span, fits in
+/// int32.
+struct SearchMarks {
+    int32_t span;
+
+    int32_t region(int32_t closeDistance) const { return inReachMark - closeDistance; }
+    bool isRegion(int32_t label) const {
+        return label <= inReachMark && label > inReachMark - span;
+    }
+    int32_t closeDistanceOf(int32_t label) const { return inReachMark - label; }
+    int32_t onPath(int32_t slot) const { return inReachMark - span - slot; }
+    bool isOnPath(int32_t label) const { return label <= inReachMark - span; }
+    int32_t slotOf(int32_t label) const { return inReachMark - span - label; }
+    /// The lowest region mark whose node, entered with room for `room` more
+    /// nodes (itself included), can still close: closeDistance <= room - 1.
+    /// Above inReachMark (no mark qualifies) when room < 1.
+    int32_t lowestEnterable(int32_t room) const {
+        const int32_t lowest = inReachMark - span + 1;
+        const int64_t needed = static_cast<int64_t>(inReachMark) - (static_cast<int64_t>(room) - 1);
+        return needed > lowest ? static_cast<int32_t>(needed) : lowest;
+    }
+};
+
+/// A path node whose row is being scanned, with what it needs once the
+/// scan comes back to it.
 struct SearchFrame {
     int32_t node;       ///< the path node of this level
     int32_t nextEntry;  ///< next entry of its row to look at
     int32_t lastEntry;  ///< last entry of its row
-    int32_t remaining;  ///< most nodes the path may hold from this node on
+    int32_t lowest;     ///< lowestEnterable for the next node: room of this node less 1
+    int32_t leaveMark;  ///< the label the node gets back when it leaves the path
 };
 
 /// Working storage of the search, allocated once per call and reused for
-/// every seed. n: nodes of the graph; listCapacity: capacity of the lists.
+/// every seed. listCapacity: capacity of the lists.
 struct SearchWorkspace {
-    std::vector<int32_t> members;        ///< region nodes of the current seed, breadth-first order
-    std::vector<int32_t> closeDistance;  ///< n; valid for nodes labelled -3
-    std::vector<int32_t> pathPosition;   ///< n; slot of a node on the path (valid while -1)
-    std::vector<double> prefixWeight;    ///< listCapacity; weight of path slots 0..k
-    int32_t prefixValid = 0;             ///< prefixWeight[0..prefixValid-1] are up to date
-    std::vector<int32_t> savedLabels;    ///< listCapacity; aggregateWeight's scratch
-    std::vector<SearchFrame> stack;      ///< listCapacity frames
+    SearchMarks marks{1};
+    WorkingVector<int32_t> members;   ///< region nodes of the current seed, breadth-first order
+    std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
+    int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
+    std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
+    std::vector<SearchFrame> stack;    ///< listCapacity frames
 };
 
-constexpr int32_t notCloseable = std::numeric_limits<int32_t>::max();
+/// n: nodes of the graph.
+SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
 
-SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity);
-
-/// Marks (-3) the free nodes from which a closed path through `seed` of at
+/// Marks (as open region nodes) the free nodes from which a closed path through `seed` of at
 /// most maxSize nodes can still be completed: the seed's free neighbours and
 /// the free nodes within maxSize - 3 steps of them through free nodes, the
 /// seed excepted; records them in workspace.members with their
@@ -76,13 +112,15 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t listCapacity);
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace);
 
-/// Puts every -3 mark that markReach set back to free (0).
+/// Puts every region mark that markReach set, and that the search left,
+/// back to free (0).
 void clearReach(int32_t* labels, SearchWorkspace& workspace);
 
 /// Leaves in `best` the winning closed path through `seed` of at most
 /// maxSize nodes (seed in slot 0), or count 0 when none closes. best and
 /// current arrive emptied; current leaves emptied. The seed ends with label
-/// 0, region nodes with -3 or 0, every other label as before. maxSize >= 2.
+/// 0, region nodes with their region mark or 0, every other label as
+/// before. maxSize >= 2.
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
                   int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace);
 

@@ -8,19 +8,20 @@ namespace coarsen {
 
 void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t seed,
                    DegreeBuckets& buckets, int32_t* degree, int32_t* labels,
-                   RingQueue& frontier) {
+                   WorkingVector<int32_t>& frontier) {
+    const int32_t* colIndex = graph.colIndex;
     // 1. Touching.
     for (int32_t k = 0; k < best.count; ++k) {
         const RowSpan span = rowSpan(graph, best.nodes[static_cast<size_t>(k)]);
         for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t y = graph.colIndex[e];
+            const int32_t y = colIndex[e];
             if (labels[y - 1] != freeLabel) {
                 continue;  // a member of this or an earlier aggregate
             }
             const int32_t d = degree[y - 1];
             if (d > 0) {
                 degree[y - 1] = touchedDegree(d - 1);  // first touch in this update
-                push(frontier, y);
+                frontier.push_back(y);
             } else {
                 degree[y - 1] = d + 1;  // one more entry gone: -(remaining - 1)
             }
@@ -28,8 +29,7 @@ void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t se
     }
     // 2. Settling, in the order of first touch.
     const int32_t bucketCount = static_cast<int32_t>(buckets.size());
-    while (!isEmpty(frontier)) {
-        const int32_t y = pop(frontier);
+    for (const int32_t y : frontier) {
         const int32_t encoded = degree[y - 1];
         if (encoded == 0) {
             labels[y - 1] = seed;  // no free neighbour left: absorbed
@@ -45,6 +45,7 @@ void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t se
         }
         push(bucket, y);
     }
+    frontier.clear();
 }
 
 }  // namespace coarsen

@@ -10,6 +10,7 @@
 #include "node_list.hpp"
 #include "ring_queue.hpp"
 #include "row_start_matrix.hpp"
+#include "working_storage.hpp"
 
 namespace coarsen {
 
@@ -24,10 +25,13 @@ inline int32_t remainingOfTouched(int32_t encoded) { return -encoded; }
 /// `frontier` at its first touch. Phase 2: in frontier order, a node left
 /// with degree 0 gets label `seed`; any other gets its degree back and is
 /// pushed into its bucket, compacting a full bucket first.
-/// degree, labels: n elements, in-out. frontier: capacity n, empty on entry
-/// and on return.
+/// degree, labels: n elements, in-out. frontier: scratch, empty on entry and
+/// on return; it receives each touched node once (at most n - 1, and at most
+/// the members' row lengths together), so a caller that reserves that much
+/// never has it reallocated. It is a plain list read front to back: the
+/// nodes enter it in first-touch order and leave it in the same order.
 void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t seed,
                    DegreeBuckets& buckets, int32_t* degree, int32_t* labels,
-                   RingQueue& frontier);
+                   WorkingVector<int32_t>& frontier);
 
 }  // namespace coarsen

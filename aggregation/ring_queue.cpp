@@ -20,7 +20,7 @@ void compact(RingQueue& queue, const int32_t* labels) {
         throw std::bad_alloc();
     }
     const int32_t grown = queue.capacity == 0 ? 1 : 2 * queue.capacity;
-    std::vector<int32_t> items(static_cast<size_t>(grown));  // may throw: queue unchanged
+    WorkingVector<int32_t> items(static_cast<size_t>(grown));  // may throw: queue unchanged
     int32_t kept = 0;
     while (!isEmpty(queue)) {
         const int32_t node = pop(queue);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "labels.hpp"
+#include "working_storage.hpp"
 
 namespace coarsen {
 
@@ -14,7 +15,7 @@ namespace coarsen {
 /// wrap-around, oldest first. tail == head means empty unless full.
 struct RingQueue {
     int32_t capacity = 0;
-    std::vector<int32_t> items;  ///< capacity slots of node numbers (1-based)
+    WorkingVector<int32_t> items;  ///< capacity slots of node numbers (1-based), undefined until pushed
     int32_t tail = 0;            ///< slot of the most recently pushed item
     int32_t head = 0;            ///< slot of the most recently popped item
     bool full = false;

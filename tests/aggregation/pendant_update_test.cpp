@@ -91,13 +91,13 @@ TEST(UpdateDegrees, SixCycleQueuesBothEndsInFirstTouchOrder) {
     NodeList best = createNodeList(4);
     best.nodes = {1, 2, 0, 0};
     best.count = 2;
-    RingQueue frontier = createRingQueue(6);
+    WorkingVector<int32_t> frontier;
     updateDegrees(graph.view(), best, 1, buckets, degree.data(), labels.data(), frontier);
     EXPECT_EQ(contents(buckets[1]), (std::vector<int32_t>{6, 3}));
     EXPECT_EQ(degree[2], 1);
     EXPECT_EQ(degree[5], 1);
     EXPECT_EQ(degree[3], 2);
-    EXPECT_TRUE(isEmpty(frontier));
+    EXPECT_TRUE(frontier.empty());
 }
 
 TEST(UpdateDegrees, NeighboursLeftWithoutFreeNeighboursAreAbsorbed) {
@@ -112,7 +112,7 @@ TEST(UpdateDegrees, NeighboursLeftWithoutFreeNeighboursAreAbsorbed) {
     NodeList best = createNodeList(2);
     best.nodes = {2, 1};
     best.count = 2;
-    RingQueue frontier = createRingQueue(6);
+    WorkingVector<int32_t> frontier;
     updateDegrees(graph.view(), best, 2, buckets, degree.data(), labels.data(), frontier);
     EXPECT_EQ(labels, std::vector<int32_t>(6, 2));
     // No bucket received anything.
@@ -138,7 +138,7 @@ TEST(UpdateDegrees, TouchesCountPerEntryAndAFullBucketIsCompactedFirst) {
     NodeList best = createNodeList(4);
     best.nodes = {1, 2, 0, 0};
     best.count = 2;
-    RingQueue frontier = createRingQueue(13);
+    WorkingVector<int32_t> frontier;
     updateDegrees(graph.view(), best, 1, buckets, degree.data(), labels.data(), frontier);
     EXPECT_EQ(degree[4], 1);
     EXPECT_EQ(degree[5], 6);
@@ -155,7 +155,7 @@ TEST(UpdateDegrees, AnEmptyAggregateChangesNothing) {
     DegreeBuckets buckets = buildDegreeBuckets(4, 4, graph.view(), degree.data());
     std::vector<int32_t> labels(4, 0);
     NodeList best = createNodeList(4);
-    RingQueue frontier = createRingQueue(4);
+    WorkingVector<int32_t> frontier;
     updateDegrees(graph.view(), best, 1, buckets, degree.data(), labels.data(), frontier);
     EXPECT_EQ(degree, (std::vector<int32_t>{2, 2, 2, 2}));
     EXPECT_EQ(contents(buckets[2]), (std::vector<int32_t>{1, 2, 3, 4}));

@@ -37,7 +37,7 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     const RowStartMatrix graph = matrix.view();
     NodeList best = createNodeList(maxSize);
     NodeList current = createNodeList(maxSize);
-    SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize);
+    SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize, maxSize);
     markReach(graph, labels.data(), seed, maxSize, workspace);
     searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace);
     clearReach(labels.data(), workspace);

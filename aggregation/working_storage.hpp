@@ -1,0 +1,90 @@
+// Working arrays of the aggregation: per-node tables and bucket slots that
+// the call allocates once and releases at its end.
+//
+// They are fresh memory in every call, and the first touch of a fresh 4 KiB
+// page costs a fault, several times the cost of the write that touches it.
+// So blocks of 2 MiB or more are aligned to 2 MiB and offered to the kernel
+// as transparent huge pages (one fault per 2 MiB, and far fewer TLB misses
+// while the seeds walk across a large graph), and resize() leaves elements
+// undefined: every array is written before it is read (bucket slots only
+// from the first push on), so a zero fill would touch pages for nothing.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace coarsen {
+
+/// A std::allocator in all but where large blocks come from and that
+/// resize() leaves new elements undefined.
+template <typename T>
+struct WorkingAllocator {
+    using value_type = T;
+
+    static constexpr size_t hugePage = size_t{2} << 20;
+
+    WorkingAllocator() = default;
+    template <typename U>
+    WorkingAllocator(const WorkingAllocator<U>&) {}
+
+    // Huge pages are a Linux facility; elsewhere every block is a plain one.
+    static bool onHugePages(size_t bytes) {
+#if defined(__linux__)
+        return bytes >= hugePage;
+#else
+        (void)bytes;
+        return false;
+#endif
+    }
+
+    T* allocate(size_t count) {
+        if (count > (static_cast<size_t>(-1) - hugePage) / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        const size_t bytes = count * sizeof(T);
+        if (!onHugePages(bytes)) {
+            return static_cast<T*>(::operator new(bytes));
+        }
+        const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+        void* memory = ::operator new(rounded, std::align_val_t{hugePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: failure only costs speed
+#endif
+        return static_cast<T*>(memory);
+    }
+
+    void deallocate(T* memory, size_t count) {
+        if (!onHugePages(count * sizeof(T))) {
+            ::operator delete(memory);
+        } else {
+            ::operator delete(memory, std::align_val_t{hugePage});
+        }
+    }
+
+    template <typename U>
+    void construct(U* element) noexcept {
+        ::new (static_cast<void*>(element)) U;  // default-initialised: undefined for int32_t
+    }
+    template <typename U, typename... Values>
+    void construct(U* element, Values&&... values) {
+        ::new (static_cast<void*>(element)) U(std::forward<Values>(values)...);
+    }
+
+    template <typename U>
+    bool operator==(const WorkingAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const WorkingAllocator<U>&) const { return false; }
+};
+
+/// A working array: resize() leaves new elements undefined, large blocks
+/// sit on huge pages.
+template <typename T>
+using WorkingVector = std::vector<T, WorkingAllocator<T>>;
+
+}  // namespace coarsen
