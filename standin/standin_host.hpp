@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mex.h"
@@ -44,6 +45,17 @@ CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& ar
 
 /// Destroys every array in `arrays`.
 void destroyAll(const std::vector<mxArray*>& arrays);
+
+/// The arguments of one call, owned by the test and destroyed with it.
+struct OwnedArguments {
+    std::vector<mxArray*> owned;
+
+    std::vector<const mxArray*> list() const { return {owned.begin(), owned.end()}; }
+    ~OwnedArguments() { destroyAll(owned); }
+    OwnedArguments(std::vector<mxArray*> arrays) : owned(std::move(arrays)) {}
+    OwnedArguments(const OwnedArguments&) = delete;
+    OwnedArguments& operator=(const OwnedArguments&) = delete;
+};
 
 /// The next `count` array creations succeed and every later one fails, with
 /// the host's own out-of-memory error, until resetHostFailures(). A negative

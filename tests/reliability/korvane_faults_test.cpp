@@ -23,16 +23,15 @@ TEST(KorvaneFaults, EveryFailureIsReportedAndReleased) {
         {"one node", coarsen::testing::fromTriples(1, {{1, 1, 2.0}}), 2},
     };
     for (const Case& c : cases) {
-        std::vector<mxArray*> owned = {
-            standin::makeScalar(c.maxSize),        standin::makeInt32s(c.graph.rowStart),
-            standin::makeInt32s(c.graph.colIndex), standin::makeDoubles(c.graph.value),
-            standin::makeScalar(c.graph.n),        standin::makeScalar(c.graph.nnz())};
+        const standin::OwnedArguments arguments(
+            {standin::makeScalar(c.maxSize), standin::makeInt32s(c.graph.rowStart),
+             standin::makeInt32s(c.graph.colIndex), standin::makeDoubles(c.graph.value),
+             standin::makeScalar(c.graph.n), standin::makeScalar(c.graph.nnz())});
         const coarsen::testing::FaultSweep sweep = coarsen::testing::sweepFaults(
-            mexFunction, "Korvane", 1, {owned.begin(), owned.end()}, c.name);
+            mexFunction, "Korvane", 1, arguments.list(), c.name);
         EXPECT_GT(sweep.moduleAllocations, 0) << c.name;
         std::printf("Korvane, %s: %ld own allocations and %ld array creations failed in turn\n",
                     c.name, sweep.moduleAllocations, sweep.arrayCreations);
-        standin::destroyAll(owned);
     }
 }
 

@@ -19,13 +19,13 @@ TEST(QuenletFaults, EveryFailureIsReportedAndReleased) {
         {"no rows", {}, 0, 0},
     };
     for (const Case& c : cases) {
-        std::vector<mxArray*> owned = {standin::makeDoubles(c.rowNumbers), standin::makeScalar(c.n),
-                                       standin::makeScalar(c.nnz)};
+        const standin::OwnedArguments arguments({standin::makeDoubles(c.rowNumbers),
+                                                 standin::makeScalar(c.n),
+                                                 standin::makeScalar(c.nnz)});
         const coarsen::testing::FaultSweep sweep = coarsen::testing::sweepFaults(
-            mexFunction, "Quenlet", 1, {owned.begin(), owned.end()}, c.name);
+            mexFunction, "Quenlet", 1, arguments.list(), c.name);
         std::printf("Quenlet, %s: %ld own allocations and %ld array creations failed in turn\n",
                     c.name, sweep.moduleAllocations, sweep.arrayCreations);
-        standin::destroyAll(owned);
     }
 }
 

@@ -13,12 +13,7 @@ namespace {
 using standin::call;
 using standin::CallOutcome;
 
-// Owns the arguments of one call.
-struct Arguments {
-    std::vector<mxArray*> owned;
-    std::vector<const mxArray*> list() const { return {owned.begin(), owned.end()}; }
-    ~Arguments() { standin::destroyAll(owned); }
-};
+using Arguments = standin::OwnedArguments;
 
 CallOutcome callQuenlet(const Arguments& arguments, int nlhs = 1) {
     return call(mexFunction, nlhs, arguments.list());

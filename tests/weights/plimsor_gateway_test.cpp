@@ -21,12 +21,7 @@ using standin::CallOutcome;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
-// Owns the arguments of one call.
-struct Arguments {
-    std::vector<mxArray*> owned;
-    std::vector<const mxArray*> list() const { return {owned.begin(), owned.end()}; }
-    ~Arguments() { standin::destroyAll(owned); }
-};
+using Arguments = standin::OwnedArguments;
 
 // The seven arguments of a matrix in row-start form.
 struct Matrix {
