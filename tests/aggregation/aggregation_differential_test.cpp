@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -96,6 +97,30 @@ TEST(AggregationDifferential, RandomSymmetricGraphs) {
         ++compared;
     }
     EXPECT_EQ(compared, 3000);
+}
+
+// Values that are not numbers or infinite never win a tie and are never
+// recomputed once kept; edges repeated many times make rows list the seed
+// more than once, which closes the same path again at the last slot.
+TEST(AggregationDifferential, NonFiniteValuesAndRepeatedClosingEntries) {
+    std::mt19937 random(911);
+    const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 0.0, 1.0};
+    for (int32_t trial = 0; trial < 600; ++trial) {
+        const int32_t n = std::uniform_int_distribution<int32_t>(2, 16)(random);
+        const int32_t edges = std::uniform_int_distribution<int32_t>(n, 4 * n)(random);
+        const int32_t maxSize = std::uniform_int_distribution<int32_t>(2, 7)(random);
+        TestMatrix graph = randomSymmetricGraph(random, n, edges);
+        for (double& value : graph.value) {
+            if (std::uniform_int_distribution<int32_t>(0, 3)(random) == 0) {
+                value = specials[std::uniform_int_distribution<int32_t>(0, 4)(random)];
+            }
+        }
+        ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+            << "trial " << trial << ": n = " << n << ", edges = " << edges
+            << ", maxSize = " << maxSize;
+    }
 }
 
 TEST(AggregationDifferential, CyclesWithChordsAndMaxSizeBeyondTheGraph) {
