@@ -11,7 +11,7 @@
 #include "pendant_aggregate.hpp"
 #include "ring_queue.hpp"
 #include "row_start_matrix.hpp"
-#include "working_storage.hpp"
+#include "working_memory.hpp"
 
 namespace coarsen {
 

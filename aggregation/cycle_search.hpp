@@ -48,7 +48,7 @@
 #include "node_list.hpp"
 #include "labels.hpp"
 #include "row_start_matrix.hpp"
-#include "working_storage.hpp"
+#include "working_memory.hpp"
 
 namespace coarsen {
 

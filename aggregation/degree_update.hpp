@@ -10,7 +10,7 @@
 #include "node_list.hpp"
 #include "ring_queue.hpp"
 #include "row_start_matrix.hpp"
-#include "working_storage.hpp"
+#include "working_memory.hpp"
 
 namespace coarsen {
 

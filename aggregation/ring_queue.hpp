@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "labels.hpp"
-#include "working_storage.hpp"
+#include "working_memory.hpp"
 
 namespace coarsen {
 

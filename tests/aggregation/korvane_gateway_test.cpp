@@ -13,11 +13,7 @@ namespace {
 using standin::call;
 using standin::CallOutcome;
 
-struct Arguments {
-    std::vector<mxArray*> owned;
-    std::vector<const mxArray*> list() const { return {owned.begin(), owned.end()}; }
-    ~Arguments() { standin::destroyAll(owned); }
-};
+using Arguments = standin::OwnedArguments;
 
 // The 6-cycle 1-2-3-4-5-6-1, rows ascending, weights 1.
 const std::vector<int32_t> cycleRowStart = {0, 2, 4, 6, 8, 10};

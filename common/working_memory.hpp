@@ -1,16 +1,16 @@
-// Working arrays of the module. The large ones are fresh memory in every call
-// (the call releases them at its end), and the first touch of fresh memory
-// costs a page fault per 4 KiB page, several times the cost of the pass that
-// writes it. Arrays of 2 MiB or more are therefore aligned to 2 MiB and
-// offered to the kernel as transparent huge pages, which take one fault per
-// 2 MiB; small ones come from operator new as usual.
+// Working arrays of the modules: tables that a call allocates once and
+// releases at its end.
 //
-// Working arrays are also created without a zero fill (see construct): each
-// is written in full by the pass that makes it.
+// They are fresh memory in every call, and the first touch of a fresh 4 KiB
+// page costs a fault, several times the cost of the write that touches it.
+// So blocks of 2 MiB or more are aligned to 2 MiB and offered to the kernel
+// as transparent huge pages (one fault per 2 MiB, and far fewer TLB misses
+// on large graphs), and resize() leaves elements undefined: every working
+// array is written before it is read, so a zero fill would touch pages for
+// nothing.
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
@@ -29,8 +29,11 @@ struct WorkingAllocator {
 
     static constexpr size_t hugePage = size_t{2} << 20;
 
-    // Huge pages are a Linux facility; elsewhere (and for small blocks)
-    // every block comes from operator new.
+    WorkingAllocator() = default;
+    template <typename U>
+    WorkingAllocator(const WorkingAllocator<U>&) {}
+
+    // Huge pages are a Linux facility; elsewhere every block is a plain one.
     static bool onHugePages(size_t bytes) {
 #if defined(__linux__)
         return bytes >= hugePage;
@@ -40,47 +43,33 @@ struct WorkingAllocator {
 #endif
     }
 
-    WorkingAllocator() = default;
-    template <typename U>
-    WorkingAllocator(const WorkingAllocator<U>&) {}
-
     T* allocate(size_t count) {
-        if (count > static_cast<size_t>(-1) / sizeof(T) - hugePage) {
+        if (count > (static_cast<size_t>(-1) - hugePage) / sizeof(T)) {
             throw std::bad_alloc();
         }
         const size_t bytes = count * sizeof(T);
         if (!onHugePages(bytes)) {
             return static_cast<T*>(::operator new(bytes));
         }
-#if defined(__linux__)
         const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-        void* memory = std::aligned_alloc(hugePage, rounded);
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
-#if defined(MADV_HUGEPAGE)
+        void* memory = ::operator new(rounded, std::align_val_t{hugePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
         madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: failure only costs speed
 #endif
         return static_cast<T*>(memory);
-#else
-        return nullptr;  // not reached: onHugePages is false
-#endif
     }
 
     void deallocate(T* memory, size_t count) {
         if (!onHugePages(count * sizeof(T))) {
             ::operator delete(memory);
         } else {
-            std::free(memory);
+            ::operator delete(memory, std::align_val_t{hugePage});
         }
     }
 
-    // resize() without a value leaves the elements undefined instead of
-    // zeroing them: every working array is written in full by its pass
-    // before it is read, so a zero fill would be one more pass for nothing.
     template <typename U>
     void construct(U* element) noexcept {
-        ::new (static_cast<void*>(element)) U;
+        ::new (static_cast<void*>(element)) U;  // default-initialised: undefined for int32_t
     }
     template <typename U, typename... Values>
     void construct(U* element, Values&&... values) {
@@ -93,7 +82,8 @@ struct WorkingAllocator {
     bool operator!=(const WorkingAllocator<U>&) const { return false; }
 };
 
-/// A working array: a std::vector whose large blocks sit on huge pages.
+/// A working array: resize() leaves new elements undefined, large blocks
+/// sit on huge pages.
 template <typename T>
 using WorkingVector = std::vector<T, WorkingAllocator<T>>;
 
