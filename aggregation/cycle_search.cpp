@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "labels.hpp"
+#include "row_spans.hpp"
 
 namespace coarsen {
 
@@ -99,7 +100,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             break;  // breadth-first: every later node is at least as far
         }
         const int32_t mark = marks.region(reached);
-        const RowSpan span = rowSpan(graph, u);
+        const RowSpan span = quickRowSpan(graph, u);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -203,7 +204,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             current.count = depth + 1;
             current.weight = 0.0;
             labels[entered - 1] = marks.onPath(depth);
-            const RowSpan span = rowSpan(graph, entered);
+            const RowSpan span = quickRowSpan(graph, entered);
             const int32_t room = maxSize - depth;  // nodes the path may still hold from c on
             node = entered;
             entry = span.first;

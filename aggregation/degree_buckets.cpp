@@ -13,11 +13,20 @@ int32_t bucketCountFor(int32_t maxSize, int32_t largestDegree) {
 
 DegreeBuckets buildDegreeBuckets(int32_t maxSize, int32_t n, const RowStartMatrix& graph,
                                  int32_t* degree) {
-    // 1. Every node's degree: the length of its row.
+    // 1. Every node's degree: the length of its row (rowSpan's), in one
+    //    backward pass: a row ends just before the start of the nearest row
+    //    below it that has one, or at the last entry.
     int32_t largestDegree = 0;
-    for (int32_t node = 1; node <= n; ++node) {
-        degree[node - 1] = rowLength(rowSpan(graph, node));
-        largestDegree = std::max(largestDegree, degree[node - 1]);
+    int32_t nextStart = graph.nnz;
+    for (int32_t node = n; node >= 1; --node) {
+        const int32_t first = graph.rowStart[node - 1];
+        int32_t length = 0;
+        if (first != noRowStart) {
+            length = nextStart > first ? nextStart - first : 0;
+            nextStart = first;
+        }
+        degree[node - 1] = length;
+        largestDegree = std::max(largestDegree, length);
     }
     const int32_t bucketCount = bucketCountFor(maxSize, largestDegree);
 

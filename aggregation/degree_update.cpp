@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "labels.hpp"
+#include "row_spans.hpp"
 
 namespace coarsen {
 
@@ -12,7 +13,7 @@ void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t se
     const int32_t* colIndex = graph.colIndex;
     // 1. Touching.
     for (int32_t k = 0; k < best.count; ++k) {
-        const RowSpan span = rowSpan(graph, best.nodes[static_cast<size_t>(k)]);
+        const RowSpan span = quickRowSpan(graph, best.nodes[static_cast<size_t>(k)]);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t y = colIndex[e];
             if (labels[y - 1] != freeLabel) {
