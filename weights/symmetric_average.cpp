@@ -18,13 +18,15 @@ struct MergeOutput {
 // counts; with `fill` true it also writes. Every decision is the same in both
 // instantiations, so the fill writes exactly the count, for any input.
 template <bool fill>
-int64_t mergeWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& transposed,
+int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& kept,
                            int32_t n, const MergeOutput& out) {
+    const RowStartMatrix transposed = kept.view();
     int64_t p = 0;  // entries emitted so far: the next free position
     const int32_t* sColumn = matrix.colIndex;
     const double* sValue = matrix.value;
     const int32_t* tColumn = transposed.colIndex;
-    const double* tValue = transposed.value;
+    // The value of transposed entry t is S's value at its source entry.
+    const int32_t* tEntry = kept.sourceEntry.data();
     for (int32_t i = 1; i <= n; ++i) {
         const RowSpan sSpan = rowSpan(matrix, i);
         const RowSpan tSpan = rowSpan(transposed, i);
@@ -44,7 +46,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& t
                 // the value of S counts whatever it is.
                 if (fill) {
                     out.colIndex[p] = sCol;
-                    out.value[p] = 0.5 * tValue[t] + 0.5 * sValue[a];
+                    out.value[p] = 0.5 * sValue[tEntry[t]] + 0.5 * sValue[a];
                 }
                 ++p;
                 ++a;
@@ -52,7 +54,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& t
             } else if (tCol < sCol) {
                 if (fill) {
                     out.colIndex[p] = tCol;
-                    out.value[p] = 0.5 * tValue[t];
+                    out.value[p] = 0.5 * sValue[tEntry[t]];
                 }
                 ++p;
                 ++t;
@@ -71,7 +73,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& t
         for (; t <= tSpan.last; ++t) {
             if (fill) {
                 out.colIndex[p] = tColumn[t];
-                out.value[p] = 0.5 * tValue[t];
+                out.value[p] = 0.5 * sValue[tEntry[t]];
             }
             ++p;
         }
@@ -91,12 +93,12 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& t
 
 }  // namespace
 
-int64_t countSymmetricEntries(const RowStartMatrix& matrix, const RowStartMatrix& transposed) {
+int64_t countSymmetricEntries(const RowStartMatrix& matrix, const KeptTranspose& transposed) {
     return mergeWithTranspose<false>(matrix, transposed, matrix.n,
                                      MergeOutput{nullptr, nullptr, nullptr});
 }
 
-void averageWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& transposed,
+void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& transposed,
                           int32_t* outColIndex, double* outValue, int32_t* outRowStart,
                           int32_t n) {
     mergeWithTranspose<true>(matrix, transposed, n,

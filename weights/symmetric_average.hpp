@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "row_start_matrix.hpp"
+#include "transpose_kept.hpp"
 
 namespace coarsen {
 
@@ -13,8 +14,9 @@ namespace coarsen {
 /// Reads both matrices (their rows in ascending column order for a
 /// meaningful W, though the count matches the fill for any order).
 ///   matrix      S, the thresholded working matrix
-///   transposed  the kept transpose of S (transposeKept), same n
-int64_t countSymmetricEntries(const RowStartMatrix& matrix, const RowStartMatrix& transposed);
+///   transposed  the kept transpose of S (transposeKept), same n; its
+///               values are read from S through its source entries
+int64_t countSymmetricEntries(const RowStartMatrix& matrix, const KeptTranspose& transposed);
 
 /// Writes W: n row starts, and exactly countSymmetricEntries(...) columns
 /// and values, rows in ascending column order. A row start is noRowStart
@@ -24,7 +26,7 @@ int64_t countSymmetricEntries(const RowStartMatrix& matrix, const RowStartMatrix
 ///   outColIndex, outValue  countSymmetricEntries(...) elements, written
 ///   outRowStart            n elements, written
 /// All three are allocated by the caller (the gateway's results).
-void averageWithTranspose(const RowStartMatrix& matrix, const RowStartMatrix& transposed,
+void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& transposed,
                           int32_t* outColIndex, double* outValue, int32_t* outRowStart,
                           int32_t n);
 

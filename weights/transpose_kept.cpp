@@ -11,7 +11,7 @@ RowStartMatrix KeptTranspose::view() const {
     matrix.n = n;
     matrix.nnz = nnz();
     matrix.colIndex = colIndex.data();
-    matrix.value = value.data();
+    matrix.value = nullptr;
     matrix.rowStart = rowStart.data();
     matrix.rowLastTable = rowLast.data();
     return matrix;
@@ -55,21 +55,20 @@ KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix,
         kept += count;
     }
     transposed.colIndex.resize(static_cast<size_t>(kept));
-    transposed.value.resize(static_cast<size_t>(kept));
+    transposed.sourceEntry.resize(static_cast<size_t>(kept));
 
     // 3. Place: rows of the source from first to last, and each row's
     //    entries in order, so every block fills from its start in ascending
     //    source-row order without sorting.
     int32_t* colIndex = transposed.colIndex.data();
-    double* value = transposed.value.data();
+    int32_t* sourceEntry = transposed.sourceEntry.data();
     for (int32_t i = 1; i <= n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
         for (int32_t e = span.first; e <= span.last; ++e) {
-            const double v = matrix.value[e];
-            if (isKept(v)) {
+            if (isKept(matrix.value[e])) {
                 const int32_t p = cursor[matrix.colIndex[e] - 1]++;
                 colIndex[p] = i;
-                value[p] = v;
+                sourceEntry[p] = e;
             }
         }
     }

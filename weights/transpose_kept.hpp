@@ -20,10 +20,16 @@ struct KeptTranspose {
     WorkingVector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
     WorkingVector<int32_t> rowLast;  ///< n last entry indices (noRowStart - 1 for an empty row)
     WorkingVector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
-    WorkingVector<double> value;     ///< nnz values of the source entries, unchanged
+    /// nnz 0-based entry numbers in the source: the value of entry t is the
+    /// source's value[sourceEntry[t]], read there instead of copied (on
+    /// matrices like grids the entries of a column come from nearby rows, so
+    /// the read stays close to the source row being merged).
+    WorkingVector<int32_t> sourceEntry;
 
     int32_t nnz() const { return static_cast<int32_t>(colIndex.size()); }
-    /// A view with the row-end table attached; valid while this record lives.
+    /// The pattern as a view with the row-end table attached, its value
+    /// pointer null (values are the source's, through sourceEntry); valid
+    /// while this record lives.
     RowStartMatrix view() const;
 };
 
@@ -34,8 +40,9 @@ int32_t cumulativeSum(const int32_t* counts, int32_t n, int32_t* cursor);
 
 /// transposed(j, i) = matrix(i, j) for every entry with isKept(value): row j
 /// lists the kept entries of column j of `matrix`, numbered by their source
-/// row, in ascending source row order (repeated columns of one source row
-/// keep their order). The columns of `matrix` must lie in 1..n.
+/// row and naming their source entry, in ascending source row order
+/// (repeated columns of one source row keep their order). The columns of
+/// `matrix` must lie in 1..n.
 KeptTranspose transposeKept(const RowStartMatrix& matrix);
 
 /// The same transpose when counts[j-1], the kept entries of column j, is

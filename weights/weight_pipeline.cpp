@@ -136,13 +136,13 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
         return plan;
     }
     workspace.transposed = transposeKeptFromCounts(matrix, std::move(columnCounts));
-    plan.outNnz = countSymmetricEntries(matrix, workspace.transposed.view());
+    plan.outNnz = countSymmetricEntries(matrix, workspace.transposed);
     return plan;
 }
 
 void fillWeights(const WeightInput& input, const WeightWorkspace& workspace,
                  int32_t* outRowStart, int32_t* outColIndex, double* outValue) {
-    averageWithTranspose(workingMatrix(input, workspace), workspace.transposed.view(), outColIndex,
+    averageWithTranspose(workingMatrix(input, workspace), workspace.transposed, outColIndex,
                          outValue, outRowStart, input.n);
 }
 

@@ -150,7 +150,12 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
         EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;
         EXPECT_EQ(plain(transposed.colIndex), c.colIndex) << c.name;
-        expectSameBits(plain(transposed.value), c.value, c.name);
+        // Each entry names its source entry, which holds the value.
+        std::vector<double> values;
+        for (const int32_t e : transposed.sourceEntry) {
+            values.push_back(c.source.value[static_cast<size_t>(e)]);
+        }
+        expectSameBits(values, c.value, c.name);
         // The row-end table agrees with the look-ahead rule.
         RowStartMatrix lookAhead = transposed.view();
         lookAhead.rowLastTable = nullptr;
@@ -187,11 +192,11 @@ struct Average {
 Average average(const TestMatrix& s) {
     const KeptTranspose transposed = transposeKept(s.view());
     Average result;
-    result.count = countSymmetricEntries(s.view(), transposed.view());
+    result.count = countSymmetricEntries(s.view(), transposed);
     result.rowStart.assign(static_cast<size_t>(s.n), 77);
     result.colIndex.assign(static_cast<size_t>(result.count), 0);
     result.value.assign(static_cast<size_t>(result.count), 0.0);
-    averageWithTranspose(s.view(), transposed.view(), result.colIndex.data(), result.value.data(),
+    averageWithTranspose(s.view(), transposed, result.colIndex.data(), result.value.data(),
                          result.rowStart.data(), s.n);
     return result;
 }
@@ -249,12 +254,12 @@ TEST(SymmetricAverage, FillWritesExactlyTheCountForAnyRowOrder) {
             }
         }
         const KeptTranspose transposed = transposeKept(s.view());
-        const int64_t count = countSymmetricEntries(s.view(), transposed.view());
+        const int64_t count = countSymmetricEntries(s.view(), transposed);
         const int32_t guard = 123456789;
         std::vector<int32_t> colIndex(static_cast<size_t>(count) + 4, guard);
         std::vector<double> value(static_cast<size_t>(count) + 4, 0.0);
         std::vector<int32_t> rowStart(static_cast<size_t>(n), guard);
-        averageWithTranspose(s.view(), transposed.view(), colIndex.data(), value.data(),
+        averageWithTranspose(s.view(), transposed, colIndex.data(), value.data(),
                              rowStart.data(), n);
         for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
             ASSERT_NE(colIndex[k], guard) << "trial " << trial << ": entry " << k << " not written";
