@@ -47,12 +47,20 @@ coarsen::WeightInput weightInput(const Input& input) {
             input.columnScale.data(), input.theta};
 }
 
-// The bytes the core's passes must move: the input read once in the fused
-// pass; the working values written there and read by the transpose, the
-// count and the fill; the transpose written once and read by the count
-// (columns) and the fill (columns and values); n-sized tables (row ends,
-// column counts, cursors, starts) once per pass that walks them; and the
-// three results written once.
+// The bytes the core's passes move on the grid (no row marked -1, so no
+// row-end table of S), pass by pass:
+//   checks      row starts read twice (their check, the search for -1)
+//   fused       column counts zeroed; row starts, columns, values and the
+//               column factors read, working values written, counts updated
+//   transpose   counts read, starts and cursors written; then row starts,
+//               columns and working values read, cursors updated, the source
+//               row and source entry of every kept entry written; then the
+//               cursors and starts read and the row-end table written
+//   count       starts of S and of the transpose, its row ends, columns and
+//               working values of S, columns of the transpose read
+//   fill        the same, and the source entries of the transpose (the values
+//               they name lie in rows next to the one merged, already in
+//               cache); the three results written
 struct Traffic {
     double readBytes;
     double writtenBytes;
@@ -63,11 +71,17 @@ Traffic coreTraffic(const Input& input) {
     const double nnz = input.matrix.nnz();
     const double kept = static_cast<double>(input.kept);
     const double out = static_cast<double>(input.outNnz);
-    const double inputBytes = 4 * n + 4 * nnz + 8 * nnz + 8 * n;  // rowStart, colIndex, value, scale
-    const double readS = 4 * nnz + 8 * nnz;                  // columns and working values
-    const double read = inputBytes + 3 * readS + 4 * kept + 12 * kept + 12 * 4 * n;
-    const double written = 8 * nnz + 12 * kept + 4 * n + 12 * out + 6 * 4 * n;
-    return {read, written};
+    const double sEntries = 4 * nnz + 8 * nnz;  // columns and values of one walk over S
+    const double checksRead = 2 * 4 * n;
+    const double fusedRead = 4 * n + sEntries + 8 * n + 4 * n;
+    const double fusedWritten = 4 * n + 8 * nnz + 4 * n;
+    const double transposeRead = 4 * n + (4 * n + sEntries + 4 * n) + (4 * n + 4 * n);
+    const double transposeWritten = 2 * 4 * n + (4 * n + 8 * kept) + 4 * n;
+    const double countRead = 3 * 4 * n + sEntries + 4 * kept;
+    const double fillRead = countRead + 4 * kept;
+    const double fillWritten = 4 * n + 12 * out;
+    return {checksRead + fusedRead + transposeRead + countRead + fillRead,
+            fusedWritten + transposeWritten + fillWritten};
 }
 
 void report(benchmark::State& state, const Input& input) {
