@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fault_sweep.hpp"
+#include "gateway_expectations.hpp"
 #include "standin_host.hpp"
 
 namespace {
@@ -208,14 +209,9 @@ TEST(PlimsorGateway, RejectsBadInputWithItsError) {
          3, "Plimsor:badColumn", "colIndex(7) = 9"},
     };
     for (ErrorCase& c : cases) {
-        Arguments arguments{c.arguments};
-        const CallOutcome outcome = call(mexFunction, c.nlhs, arguments.list());
-        EXPECT_TRUE(outcome.failed) << c.name;
-        EXPECT_EQ(outcome.identifier, c.identifier) << c.name << ": " << outcome.message;
-        EXPECT_NE(outcome.message.find(c.messagePart), std::string::npos)
-            << c.name << ": " << outcome.message;
-        EXPECT_FALSE(outcome.changedArguments) << c.name;
-        EXPECT_FALSE(outcome.wroteOutsideSlots) << c.name;
+        const Arguments arguments{c.arguments};
+        coarsen::testing::expectCallError(mexFunction, c.nlhs, arguments.list(), c.identifier,
+                                          c.messagePart, c.name);
     }
     EXPECT_EQ(standin::liveArrays(), 0);
 }
