@@ -67,7 +67,7 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
     workspace.members.reserve(static_cast<size_t>(n));
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
-    workspace.stack.reserve(static_cast<size_t>(listCapacity) + 1);
+    workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
     return workspace;
 }
 
@@ -129,8 +129,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
     const int32_t* rowStart = graph.rowStart;
-    std::vector<SearchFrame>& stack = workspace.stack;
-    stack.clear();
+    SearchFrame* stack = workspace.stack.data();  // stack[k]: the frame of slot k
     workspace.prefixValid = 0;
     int32_t* pathNodes = current.nodes.data();
     // A frame whose next node has room for itself alone enters only nodes
@@ -183,21 +182,34 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             // scan would offer the same path once per such entry and do
             // nothing else; the repeats change nothing, so one offer stands
             // for them all, without marking or scanning c.
-            pathNodes[depth + 1] = c;
-            current.count = depth + 2;
-            current.weight = 0.0;
-            offerClosedPath(best, current, graph, labels, workspace);
-            pathNodes[depth + 1] = 0;
-            current.count = depth + 1;
-            current.weight = 0.0;
-            workspace.prefixValid = std::min(workspace.prefixValid, depth + 1);
+            // A longer path is copied into best straight from the path
+            // slots, as copyNodeList would copy it (its weight not computed);
+            // only a tie needs c in current for the weights.
+            const int32_t closedCount = depth + 2;
+            if (closedCount > best.count) {
+                int32_t* bestNodes = best.nodes.data();
+                std::copy(pathNodes, pathNodes + depth + 1, bestNodes);
+                bestNodes[depth + 1] = c;
+                best.weight = 0.0;
+                best.count = closedCount;
+                best.capacity = current.capacity;
+            } else if (closedCount == best.count) {
+                pathNodes[depth + 1] = c;
+                current.count = closedCount;
+                current.weight = 0.0;
+                offerClosedPath(best, current, graph, labels, workspace);
+                pathNodes[depth + 1] = 0;
+                current.count = depth + 1;
+                current.weight = 0.0;
+                workspace.prefixValid = std::min(workspace.prefixValid, depth + 1);
+            }
             if (depth + 1 < 2) {
                 labels[c - 1] = freeLabel;  // a seed neighbour leaves closed
             }
         }
         if (entered != 0) {
             // Descend: c takes the next slot.
-            stack.push_back({node, entry, lastEntry, lowest, leaveMark});
+            stack[depth] = {node, entry, lastEntry, lowest, leaveMark};
             leaveMark = depth + 1 < 2 ? freeLabel : labels[entered - 1];
             ++depth;
             pathNodes[depth] = entered;
@@ -224,13 +236,12 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             return;
         }
         --depth;
-        const SearchFrame& above = stack.back();
+        const SearchFrame& above = stack[depth];
         node = above.node;
         entry = above.nextEntry;
         lastEntry = above.lastEntry;
         lowest = above.lowest;
         leaveMark = above.leaveMark;
-        stack.pop_back();
     }
 }
 

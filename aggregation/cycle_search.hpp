@@ -98,7 +98,7 @@ struct SearchWorkspace {
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
-    std::vector<SearchFrame> stack;    ///< listCapacity frames
+    std::vector<SearchFrame> stack;    ///< listCapacity + 1 frames; frame k: the path node in slot k, while a deeper one is scanned
 };
 
 /// n: nodes of the graph.
