@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gateway_expectations.hpp"
 #include "standin_host.hpp"
 
 namespace {
@@ -145,14 +146,9 @@ TEST(KorvaneGateway, RejectsBadInputWithItsError) {
          "row 5 lists column 6 1 time(s), row 6 lists column 5 2 time(s)"},
     };
     for (ErrorCase& c : cases) {
-        Arguments arguments{c.arguments};
-        const CallOutcome outcome = call(mexFunction, c.nlhs, arguments.list());
-        EXPECT_TRUE(outcome.failed) << c.name;
-        EXPECT_EQ(outcome.identifier, c.identifier) << c.name << ": " << outcome.message;
-        EXPECT_NE(outcome.message.find(c.messagePart), std::string::npos)
-            << c.name << ": " << outcome.message;
-        EXPECT_FALSE(outcome.changedArguments) << c.name;
-        EXPECT_FALSE(outcome.wroteOutsideSlots) << c.name;
+        const Arguments arguments{c.arguments};
+        coarsen::testing::expectCallError(mexFunction, c.nlhs, arguments.list(), c.identifier,
+                                          c.messagePart, c.name);
     }
     EXPECT_EQ(standin::liveArrays(), 0);
 }
