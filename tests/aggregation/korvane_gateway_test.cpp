@@ -55,13 +55,7 @@ TEST(KorvaneGateway, LabelsShapedLikeRowStart) {
     }
 }
 
-struct ErrorCase {
-    const char* name;
-    std::vector<mxArray*> arguments;
-    int nlhs;
-    const char* identifier;
-    const char* messagePart;
-};
+using ErrorCase = coarsen::testing::GatewayErrorCase;
 
 // The cycle's arguments with the one at `position` replaced.
 std::vector<mxArray*> with(int position, mxArray* replacement) {
@@ -145,11 +139,7 @@ TEST(KorvaneGateway, RejectsBadInputWithItsError) {
         {"a repeated entry without a repeated mirror", asymmetric, 1, "Korvane:asymmetricPattern",
          "row 5 lists column 6 1 time(s), row 6 lists column 5 2 time(s)"},
     };
-    for (ErrorCase& c : cases) {
-        const Arguments arguments{c.arguments};
-        coarsen::testing::expectCallError(mexFunction, c.nlhs, arguments.list(), c.identifier,
-                                          c.messagePart, c.name);
-    }
+    coarsen::testing::expectCallErrors(mexFunction, cases);
     EXPECT_EQ(standin::liveArrays(), 0);
 }
 

@@ -68,13 +68,7 @@ TEST(QuenletGateway, ValidCallsOfEveryForm) {
     }
 }
 
-struct ErrorCase {
-    const char* name;
-    std::vector<mxArray*> arguments;
-    int nlhs;
-    const char* identifier;
-    const char* messagePart;  // the message names the argument at fault
-};
+using ErrorCase = coarsen::testing::GatewayErrorCase;
 
 TEST(QuenletGateway, RejectsBadInputWithItsError) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -112,11 +106,7 @@ TEST(QuenletGateway, RejectsBadInputWithItsError) {
         {"NaN row number", {standin::makeDoubles({1, nan}), scalar(3), scalar(2)}, 1,
          "Quenlet:badRowNumber", "rowNumbers(2)"},
     };
-    for (ErrorCase& c : cases) {
-        const Arguments arguments{c.arguments};
-        coarsen::testing::expectCallError(mexFunction, c.nlhs, arguments.list(), c.identifier,
-                                          c.messagePart, c.name);
-    }
+    coarsen::testing::expectCallErrors(mexFunction, cases);
     EXPECT_EQ(standin::liveArrays(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin_host.hpp"
@@ -25,6 +26,24 @@ inline void expectCallError(standin::MexEntry entry, int nlhs,
     EXPECT_FALSE(outcome.changedArguments) << name;
     EXPECT_FALSE(outcome.wroteOutsideSlots) << name;
     standin::destroyAll(outcome.results);
+}
+
+/// One call that must be rejected: its arguments (owned by the case until it
+/// is checked), the results asked for and the error it must end with.
+struct GatewayErrorCase {
+    const char* name;
+    std::vector<mxArray*> arguments;
+    int nlhs;
+    const char* identifier;
+    const char* messagePart;  ///< the message names the argument at fault
+};
+
+/// Checks every case with expectCallError, destroying its arguments after.
+inline void expectCallErrors(standin::MexEntry entry, std::vector<GatewayErrorCase>& cases) {
+    for (GatewayErrorCase& c : cases) {
+        const standin::OwnedArguments arguments{std::move(c.arguments)};
+        expectCallError(entry, c.nlhs, arguments.list(), c.identifier, c.messagePart, c.name);
+    }
 }
 
 }  // namespace coarsen::testing

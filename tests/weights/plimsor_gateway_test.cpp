@@ -119,13 +119,7 @@ TEST(PlimsorGateway, CreatesOnlyTheResultsAskedFor) {
     }
 }
 
-struct ErrorCase {
-    const char* name;
-    std::vector<mxArray*> arguments;
-    int nlhs;
-    const char* identifier;
-    const char* messagePart;  // the message names the argument at fault
-};
+using ErrorCase = coarsen::testing::GatewayErrorCase;
 
 // The example's arguments with argument `position` replaced.
 std::vector<mxArray*> exampleWith(size_t position, mxArray* replacement) {
@@ -208,11 +202,7 @@ TEST(PlimsorGateway, RejectsBadInputWithItsError) {
         {"a bad column after a falling row", exampleWith(1, standin::makeInt32s({2, 1, 3, 1, 2, 1, 9})),
          3, "Plimsor:badColumn", "colIndex(7) = 9"},
     };
-    for (ErrorCase& c : cases) {
-        const Arguments arguments{c.arguments};
-        coarsen::testing::expectCallError(mexFunction, c.nlhs, arguments.list(), c.identifier,
-                                          c.messagePart, c.name);
-    }
+    coarsen::testing::expectCallErrors(mexFunction, cases);
     EXPECT_EQ(standin::liveArrays(), 0);
 }
 
