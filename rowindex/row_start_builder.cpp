@@ -6,6 +6,13 @@
 #include <emmintrin.h>
 #endif
 
+// The wide scan needs GCC or Clang on x86-64 (a function compiled for AVX2
+// inside a baseline build, and a processor check at run time).
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define COARSEN_ROW_SCAN_AVX2 1
+#include <immintrin.h>
+#endif
+
 #include "row_start_matrix.hpp"
 
 namespace coarsen {
@@ -86,9 +93,96 @@ int32_t scanEntriesByEight(const double* rowNumbers, int32_t first, int32_t end,
 }
 #endif
 
+#if defined(COARSEN_ROW_SCAN_AVX2)
+// The same scan as scanEntriesByEight, four entries to a vector register,
+// for processors that have AVX2 (chosen at run time; the modules are built
+// for the baseline instruction set). Comparisons and the one addition are
+// exact IEEE operations whatever the register width, so the starts are the
+// same bits as on any other path.
+__attribute__((target("avx2,bmi"))) int32_t scanEntriesByEightWide(const double* rowNumbers,
+                                                                  int32_t first, int32_t end,
+                                                                  double rowsPlusOne,
+                                                                  int32_t* rowStart) {
+    const __m256d tolerance = _mm256_set1_pd(newRowTolerance);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d limit = _mm256_set1_pd(rowsPlusOne);
+    const double lastRow = rowsPlusOne - 1.0;
+    constexpr int32_t blockSize = 512;
+    int32_t entry = first;
+    while (entry + 8 <= end) {
+        const int32_t blockStart = entry;
+        const int32_t blockEnd = std::min(end - 7, blockStart + blockSize);
+        __m256d named = _mm256_cmp_pd(one, one, _CMP_EQ_OQ);  // all bits set
+        for (; entry < blockEnd; entry += 8) {
+            const __m256d low = _mm256_loadu_pd(rowNumbers + entry);
+            const __m256d high = _mm256_loadu_pd(rowNumbers + entry + 4);
+            const __m256d lowPrevious = _mm256_loadu_pd(rowNumbers + entry - 1);
+            const __m256d highPrevious = _mm256_loadu_pd(rowNumbers + entry + 3);
+            unsigned rises = static_cast<unsigned>(_mm256_movemask_pd(
+                                 _mm256_cmp_pd(low, _mm256_add_pd(lowPrevious, tolerance), _CMP_GT_OQ))) |
+                             (static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(
+                                  high, _mm256_add_pd(highPrevious, tolerance), _CMP_GT_OQ)))
+                              << 4);
+            const __m256d lowNamed = _mm256_and_pd(_mm256_cmp_pd(low, one, _CMP_GE_OQ),
+                                                   _mm256_cmp_pd(low, limit, _CMP_LT_OQ));
+            const __m256d highNamed = _mm256_and_pd(_mm256_cmp_pd(high, one, _CMP_GE_OQ),
+                                                    _mm256_cmp_pd(high, limit, _CMP_LT_OQ));
+            named = _mm256_and_pd(named, _mm256_and_pd(lowNamed, highNamed));
+            while (rises != 0) {
+                const int bit = __builtin_ctz(rises);
+                double row = rowNumbers[entry + bit];
+                row = row >= 1.0 ? row : 1.0;  // NaN too
+                row = row <= lastRow ? row : lastRow;
+                rowStart[static_cast<int32_t>(row) - 1] = entry + bit;
+                rises &= rises - 1;
+            }
+        }
+        if (_mm256_movemask_pd(named) != 0xf) {
+            return scanEntries(rowNumbers, blockStart, entry, rowsPlusOne, rowStart);
+        }
+    }
+    return scanEntries(rowNumbers, entry, end, rowsPlusOne, rowStart);
+}
+#endif
+
 }  // namespace
 
+RowScan fastestRowScan() {
+#if defined(COARSEN_ROW_SCAN_AVX2)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) {
+        return RowScan::wide;
+    }
+#endif
+#if defined(__SSE2__)
+    return RowScan::byEight;
+#else
+    return RowScan::oneByOne;
+#endif
+}
+
+bool rowScanAvailable(RowScan scan) {
+    switch (scan) {
+        case RowScan::oneByOne:
+            return true;
+        case RowScan::byEight:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case RowScan::wide:
+            return fastestRowScan() == RowScan::wide;
+    }
+    return false;
+}
+
 int32_t buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t* rowStart) {
+    static const RowScan fastest = fastestRowScan();
+    return buildRowStartWith(fastest, rowNumbers, n, nnz, rowStart);
+}
+
+int32_t buildRowStartWith(RowScan scan, const double* rowNumbers, int32_t n, int32_t nnz,
+                          int32_t* rowStart) {
     std::fill(rowStart, rowStart + n, noRowStart);
     if (nnz <= 0) {
         return allRowNumbersValid;
@@ -98,11 +192,18 @@ int32_t buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t*
         return 0;
     }
     rowStart[static_cast<int32_t>(rowNumbers[0]) - 1] = 0;
-#if defined(__SSE2__)
-    return scanEntriesByEight(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
-#else
-    return scanEntries(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
+    switch (rowScanAvailable(scan) ? scan : RowScan::oneByOne) {
+#if defined(COARSEN_ROW_SCAN_AVX2)
+        case RowScan::wide:
+            return scanEntriesByEightWide(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
 #endif
+#if defined(__SSE2__)
+        case RowScan::byEight:
+            return scanEntriesByEight(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
+#endif
+        default:
+            return scanEntries(rowNumbers, 1, nnz, rowsPlusOne, rowStart);
+    }
 }
 
 }  // namespace coarsen

@@ -30,4 +30,18 @@ constexpr double newRowTolerance = 1e-12;
 /// no meaningful result.
 int32_t buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t* rowStart);
 
+/// The ways of scanning the entries; every one gives the same starts.
+enum class RowScan {
+    oneByOne,  ///< portable C++, one entry at a time
+    byEight,   ///< eight entries a step in SSE2 registers (x86-64 baseline)
+    wide,      ///< eight entries a step in AVX2 registers, where the processor has them
+};
+/// The fastest scan this build and processor offer; buildRowStart uses it.
+RowScan fastestRowScan();
+/// Whether `scan` can run here (an unavailable one falls back to oneByOne).
+bool rowScanAvailable(RowScan scan);
+/// buildRowStart with a chosen scan, so that tests can compare them all.
+int32_t buildRowStartWith(RowScan scan, const double* rowNumbers, int32_t n, int32_t nnz,
+                          int32_t* rowStart);
+
 }  // namespace coarsen

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <vector>
@@ -33,7 +34,9 @@ std::vector<double> randomRowNumbers(std::mt19937& random, int32_t n, int32_t nn
     return rowNumbers;
 }
 
-TEST(BuildRowStartDifferential, MatchesThePlainBuilder) {
+TEST(BuildRowStartDifferential, EveryScanMatchesThePlainBuilder) {
+    // Each scan runs where this machine has it; the others fall back.
+    std::printf("fastest scan here: %d\n", static_cast<int>(fastestRowScan()));
     std::mt19937 random(2024);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double oddValues[] = {nan, 0.0, -1.0, 1e300, std::numeric_limits<double>::infinity()};
@@ -45,13 +48,16 @@ TEST(BuildRowStartDifferential, MatchesThePlainBuilder) {
             const size_t at = std::uniform_int_distribution<size_t>(0, nnz - 1)(random);
             rowNumbers[at] = trial % 2 == 0 ? oddValues[trial % 5] : n + 1.0;
         }
-        std::vector<int32_t> fast(static_cast<size_t>(n)), plain(static_cast<size_t>(n));
-        const int32_t fastBad = buildRowStart(rowNumbers.data(), n, nnz, fast.data());
+        std::vector<int32_t> plain(static_cast<size_t>(n));
         const int32_t plainBad =
             reference::buildRowStartPlainly(rowNumbers.data(), n, nnz, plain.data());
-        ASSERT_EQ(fastBad, plainBad) << "trial " << trial;
-        if (fastBad == allRowNumbersValid) {
-            ASSERT_EQ(fast, plain) << "trial " << trial;
+        for (const RowScan scan : {RowScan::oneByOne, RowScan::byEight, RowScan::wide}) {
+            std::vector<int32_t> fast(static_cast<size_t>(n));
+            const int32_t fastBad = buildRowStartWith(scan, rowNumbers.data(), n, nnz, fast.data());
+            ASSERT_EQ(fastBad, plainBad) << "trial " << trial << ", scan " << static_cast<int>(scan);
+            if (fastBad == allRowNumbersValid) {
+                ASSERT_EQ(fast, plain) << "trial " << trial << ", scan " << static_cast<int>(scan);
+            }
         }
     }
 }
