@@ -24,23 +24,16 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     requireArgumentCount(gateway, 6, usage);
     requireResultCount(gateway, 1, usage);
     const int32_t maxSize = readCount(gateway, 0, "maxSize");
-    const Int32Array rowStart = readInt32Array(gateway, 1, "rowStart");
-    const Int32Array colIndex = readInt32Array(gateway, 2, "colIndex");
-    const DoubleArray value = readDoubleArray(gateway, 3, "value");
-    const int32_t n = readCount(gateway, 4, "n");
-    const int32_t nnz = readCount(gateway, 5, "nnz");
+    const MatrixArguments matrix = readMatrixArguments(gateway, 1);
+    const int32_t n = matrix.n;
+    const int32_t nnz = matrix.nnz;
+    const int32_t* rowStart = matrix.rowStart.data;
+    const int32_t* colIndex = matrix.colIndex.data;
+    const double* value = matrix.value.data;
 
-    // 2. Sizes.
-    if (n < 1) {
-        failCall(gateway, "badSize", "n = %d must be at least 1", n);
-    }
-    if (nnz < 0) {
-        failCall(gateway, "badSize", "nnz = %d must not be negative", nnz);
-    }
+    // 2. Sizes: the labels take the first two dimensions of rowStart.
+    requireMatrixSizes(gateway, matrix, 1);
     const Dimensions shape = readFirstTwoDimensions(gateway, 1, "rowStart");
-    requireExactly(gateway, "rowStart", rowStart.count, n, "n");
-    requireAtLeast(gateway, "colIndex", colIndex.count, nnz, "nnz");
-    requireAtLeast(gateway, "value", value.count, nnz, "nnz");
     if (maxSize < 2) {
         failCall(gateway, "badMaxSize", "maxSize = %d must be at least 2 once truncated",
                  maxSize);
@@ -53,9 +46,9 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     }
 
     // 3. The matrix: row starts, columns, a symmetric pattern.
-    requireValidRowStarts(gateway, rowStart.data, n, nnz);
-    requireColumnsInRange(gateway, colIndex.data, nnz, n);
-    const RowStartMatrix graph{n, nnz, colIndex.data, value.data, rowStart.data, nullptr};
+    requireValidRowStarts(gateway, rowStart, n, nnz);
+    requireColumnsInRange(gateway, colIndex, nnz, n);
+    const RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
     const PatternAsymmetry asymmetry = findPatternAsymmetry(graph);
     if (asymmetry.row != 0) {
         failCall(gateway, "asymmetricPattern",
@@ -67,7 +60,7 @@ void aggregateResult(const coarsen::Gateway& gateway) {
 
     // 4. The labels start zero-filled: every node free.
     int32_t* labels = createInt32Result(gateway, 0, shape.rows, shape.cols);
-    aggregateGraph(labels, maxSize, rowStart.data, colIndex.data, value.data, n, nnz);
+    aggregateGraph(labels, maxSize, rowStart, colIndex, value, n, nnz);
 }
 
 }  // namespace

@@ -138,6 +138,31 @@ void requireExactly(const Gateway& gateway, const char* name, size_t count, int6
     }
 }
 
+MatrixArguments readMatrixArguments(const Gateway& gateway, int firstPosition) {
+    MatrixArguments matrix;
+    matrix.rowStart = readInt32Array(gateway, firstPosition, "rowStart");
+    matrix.colIndex = readInt32Array(gateway, firstPosition + 1, "colIndex");
+    matrix.value = readDoubleArray(gateway, firstPosition + 2, "value");
+    matrix.n = readCount(gateway, firstPosition + 3, "n");
+    matrix.nnz = readCount(gateway, firstPosition + 4, "nnz");
+    return matrix;
+}
+
+void requireMatrixSizes(const Gateway& gateway, const MatrixArguments& matrix, int32_t smallestN) {
+    if (matrix.n < smallestN) {
+        if (smallestN == 0) {
+            failCall(gateway, "badSize", "n = %d must not be negative", matrix.n);
+        }
+        failCall(gateway, "badSize", "n = %d must be at least %d", matrix.n, smallestN);
+    }
+    if (matrix.nnz < 0) {
+        failCall(gateway, "badSize", "nnz = %d must not be negative", matrix.nnz);
+    }
+    requireExactly(gateway, "rowStart", matrix.rowStart.count, matrix.n, "n");
+    requireAtLeast(gateway, "colIndex", matrix.colIndex.count, matrix.nnz, "nnz");
+    requireAtLeast(gateway, "value", matrix.value.count, matrix.nnz, "nnz");
+}
+
 Dimensions readFirstTwoDimensions(const Gateway& gateway, int position, const char* name) {
     const mxArray* array = argument(gateway, position);
     const mwSize* dimensions = mxGetDimensions(array);

@@ -81,6 +81,21 @@ void requireAtLeast(const Gateway& gateway, const char* name, size_t count, int6
 void requireExactly(const Gateway& gateway, const char* name, size_t count, int64_t needed,
                     const char* neededName);
 
+/// A matrix in row-start form among a call's arguments: rowStart (int32),
+/// colIndex (int32), value (double), n and nnz (counts), at five
+/// consecutive positions from `firstPosition`; classes and scalars checked.
+struct MatrixArguments {
+    Int32Array rowStart;
+    Int32Array colIndex;
+    DoubleArray value;
+    int32_t n;
+    int32_t nnz;
+};
+MatrixArguments readMatrixArguments(const Gateway& gateway, int firstPosition);
+/// Module:badSize unless n >= smallestN, nnz >= 0, rowStart holds exactly n
+/// elements, and colIndex and value at least nnz each.
+void requireMatrixSizes(const Gateway& gateway, const MatrixArguments& matrix, int32_t smallestN);
+
 /// The first two dimensions of an argument, which must hold all its elements.
 struct Dimensions {
     size_t rows;

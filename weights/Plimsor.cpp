@@ -61,25 +61,20 @@ void reportFault(const Gateway& gateway, const WeightInput& input, const WeightC
 void computeWeightMatrix(const Gateway& gateway) {
     requireArgumentCount(gateway, 7, usage);
     requireResultCount(gateway, 3, usage);
-    const Int32Array rowStart = readInt32Array(gateway, 0, "rowStart");
-    const Int32Array colIndex = readInt32Array(gateway, 1, "colIndex");
-    const DoubleArray value = readDoubleArray(gateway, 2, "value");
-    const int32_t n = readCount(gateway, 3, "n");
-    const int32_t nnz = readCount(gateway, 4, "nnz");
+    const MatrixArguments matrix = readMatrixArguments(gateway, 0);
     const DoubleArray columnScale = readDoubleArray(gateway, 5, "columnScale");
     const double theta = readDouble(gateway, 6, "theta");
-    if (n < 0) {
-        failCall(gateway, "badSize", "n = %d must not be negative", n);
-    }
-    if (nnz < 0) {
-        failCall(gateway, "badSize", "nnz = %d must not be negative", nnz);
-    }
-    requireExactly(gateway, "rowStart", rowStart.count, n, "n");
-    requireAtLeast(gateway, "colIndex", colIndex.count, nnz, "nnz");
-    requireAtLeast(gateway, "value", value.count, nnz, "nnz");
-    requireAtLeast(gateway, "columnScale", columnScale.count, n, "n");
+    requireMatrixSizes(gateway, matrix, 0);
+    requireAtLeast(gateway, "columnScale", columnScale.count, matrix.n, "n");
+    const int32_t n = matrix.n;
+    const int32_t nnz = matrix.nnz;
 
-    const WeightInput input{n, nnz, rowStart.data, colIndex.data, value.data, columnScale.data,
+    const WeightInput input{n,
+                            nnz,
+                            matrix.rowStart.data,
+                            matrix.colIndex.data,
+                            matrix.value.data,
+                            columnScale.data,
                             theta};
     const WorkspaceRelease release;
     const WeightPlan plan = prepareWeights(input, callWorkspace);
