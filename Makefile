@@ -34,7 +34,7 @@ FUZZ_SECONDS ?= 600
 fuzz: build
 	tests/fuzz/run_fuzzers.sh build $(BUILD_DIR)/fuzz
 	for target in quenlet plimsor korvane; do \
-	  FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh run $(BUILD_DIR)/fuzz $$target -1 $$RANDOM || exit 1; \
+	  FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh run $(BUILD_DIR)/fuzz $$target -1 $$(date +%s) || exit 1; \
 	done
 
 deps-%:
