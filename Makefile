@@ -33,7 +33,7 @@ bench: deps-bench $(BUILD_DIR)/CMakeCache.txt
 FUZZ_SECONDS ?= 600
 fuzz: build
 	tests/fuzz/run_fuzzers.sh build $(BUILD_DIR)/fuzz
-	for target in quenlet plimsor korvane; do \
+	for target in quenlet plimsor korvane core; do \
 	  FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh run $(BUILD_DIR)/fuzz $$target -1 $$(date +%s) || exit 1; \
 	done
 
