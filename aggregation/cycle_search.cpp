@@ -153,10 +153,42 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     int32_t lastEntry = frame.lastEntry;
     int32_t lowest = frame.lowest;
     int32_t leaveMark = frame.leaveMark;
+    // Room for c alone (c an open region node of closeDistance 0, met in the
+    // row of the path node in slot `slot`): c can only close, and it does
+    // (by symmetry its row lists the seed). Its scan would offer the same
+    // path once per such entry and do nothing else; the repeats change
+    // nothing, so one offer stands for them all, without marking or
+    // scanning c. A longer path is copied into best straight from the path
+    // slots, as copyNodeList would copy it (its weight not computed); only
+    // a tie needs c in current for the weights.
+    const auto closeThrough = [&](int32_t c, int32_t slot) {
+        const int32_t closedCount = slot + 2;
+        if (closedCount > best.count) {
+            int32_t* bestNodes = best.nodes.data();
+            std::copy(pathNodes, pathNodes + slot + 1, bestNodes);
+            bestNodes[slot + 1] = c;
+            best.weight = 0.0;
+            best.count = closedCount;
+            best.capacity = current.capacity;
+        } else if (closedCount == best.count) {
+            pathNodes[slot + 1] = c;
+            current.count = closedCount;
+            current.weight = 0.0;
+            offerClosedPath(best, current, graph, labels, workspace);
+            pathNodes[slot + 1] = 0;
+            current.count = slot + 1;
+            current.weight = 0.0;
+            workspace.prefixValid = std::min(workspace.prefixValid, slot + 1);
+        }
+        if (slot + 1 < 2) {
+            labels[c - 1] = freeLabel;  // a seed neighbour leaves closed
+        }
+    };
     for (;;) {
         // Scan the rest of the row: closures are offered in place; the first
         // node that can still close is entered.
         int32_t entered = 0;
+        int32_t enteredLowest = 0;
         for (; entry <= lastEntry; ++entry) {
             const int32_t c = colIndex[entry];
             if (c == seed) {
@@ -172,40 +204,46 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             if (label > inReachMark || label < lowest || rowStart[c - 1] == noRowStart) {
                 continue;
             }
-            if (lowest != lastSlotMark) {
+            if (lowest == lastSlotMark) {
+                closeThrough(c, depth);
+                continue;
+            }
+            const int32_t room = maxSize - depth - 1;  // nodes the path may still hold from c on
+            const int32_t childLowest = marks.lowestEnterable(room - 1);
+            if (childLowest != lastSlotMark) {
                 entered = c;
+                enteredLowest = childLowest;
                 ++entry;
                 break;
             }
-            // Room for c alone: c can only close, and it does (its
-            // closeDistance is 0, so by symmetry its row lists the seed). Its
-            // scan would offer the same path once per such entry and do
-            // nothing else; the repeats change nothing, so one offer stands
-            // for them all, without marking or scanning c.
-            // A longer path is copied into best straight from the path
-            // slots, as copyNodeList would copy it (its weight not computed);
-            // only a tie needs c in current for the weights.
-            const int32_t closedCount = depth + 2;
-            if (closedCount > best.count) {
-                int32_t* bestNodes = best.nodes.data();
-                std::copy(pathNodes, pathNodes + depth + 1, bestNodes);
-                bestNodes[depth + 1] = c;
-                best.weight = 0.0;
-                best.count = closedCount;
-                best.capacity = current.capacity;
-            } else if (closedCount == best.count) {
-                pathNodes[depth + 1] = c;
-                current.count = closedCount;
-                current.weight = 0.0;
-                offerClosedPath(best, current, graph, labels, workspace);
-                pathNodes[depth + 1] = 0;
-                current.count = depth + 1;
-                current.weight = 0.0;
-                workspace.prefixValid = std::min(workspace.prefixValid, depth + 1);
+            // c enters nothing: its row only offers closures (the seed, or
+            // open region nodes of closeDistance 0, whose mark is
+            // inReachMark). It is scanned here, as a frame of its own would
+            // scan it, without storing or restoring a frame.
+            const int32_t slot = depth + 1;
+            const int32_t cLeaveMark = slot < 2 ? freeLabel : label;
+            pathNodes[slot] = c;
+            current.count = slot + 1;
+            current.weight = 0.0;
+            labels[c - 1] = marks.onPath(slot);
+            const RowSpan span = quickRowSpan(graph, c);
+            for (int32_t e = span.first; e <= span.last; ++e) {
+                const int32_t d = colIndex[e];
+                if (d == seed) {
+                    offerClosedPath(best, current, graph, labels, workspace);
+                    continue;
+                }
+                const int32_t dLabel = labels[d - 1];
+                if (dLabel != inReachMark || rowStart[d - 1] == noRowStart) {
+                    continue;
+                }
+                closeThrough(d, slot);
             }
-            if (depth + 1 < 2) {
-                labels[c - 1] = freeLabel;  // a seed neighbour leaves closed
-            }
+            labels[c - 1] = cLeaveMark;
+            pathNodes[slot] = 0;
+            current.count = slot;
+            current.weight = 0.0;
+            workspace.prefixValid = std::min(workspace.prefixValid, slot);
         }
         if (entered != 0) {
             // Descend: c takes the next slot.
@@ -217,11 +255,10 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             current.weight = 0.0;
             labels[entered - 1] = marks.onPath(depth);
             const RowSpan span = quickRowSpan(graph, entered);
-            const int32_t room = maxSize - depth;  // nodes the path may still hold from c on
             node = entered;
             entry = span.first;
             lastEntry = span.last;
-            lowest = marks.lowestEnterable(room - 1);
+            lowest = enteredLowest;
             continue;
         }
         // The row is done: the node leaves the path. Slots 0 and 1 (the seed
