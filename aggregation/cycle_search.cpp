@@ -76,6 +76,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     WorkingVector<int32_t>& members = workspace.members;
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
+    const RowStartMatrix view = graph;  // as in searchCycles: not reread after label stores
     members.clear();
     // Level 0: the seed's free neighbours (by symmetry, the free nodes whose
     // rows list the seed).
@@ -100,7 +101,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             break;  // breadth-first: every later node is at least as far
         }
         const int32_t mark = marks.region(reached);
-        const RowSpan span = quickRowSpan(graph, u);
+        const RowSpan span = quickRowSpan(view, u);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -129,6 +130,9 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
     const int32_t* rowStart = graph.rowStart;
+    // A local copy of the view for the row spans: label stores cannot
+    // change it, so its fields need not be read again after each one.
+    const RowStartMatrix view = graph;
     SearchFrame* stack = workspace.stack.data();  // stack[k]: the frame of slot k
     workspace.prefixValid = 0;
     int32_t* pathNodes = current.nodes.data();
@@ -143,6 +147,10 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
                       freeLabel};
     int32_t depth = 0;
     pathNodes[0] = seed;
+    // The path is pathNodes[0..depth]; current's count and weight are set
+    // only where a closed path is offered (weight 0.0: not computed, so a tie
+    // takes it from the prefix sums, which give the same bits as any weight
+    // cached from an earlier offer of the same path).
     current.count = 1;
     current.weight = 0.0;
     labels[seed - 1] = marks.onPath(0);
@@ -176,8 +184,6 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             current.weight = 0.0;
             offerClosedPath(best, current, graph, labels, workspace);
             pathNodes[slot + 1] = 0;
-            current.count = slot + 1;
-            current.weight = 0.0;
             workspace.prefixValid = std::min(workspace.prefixValid, slot + 1);
         }
         if (slot + 1 < 2) {
@@ -192,7 +198,11 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         for (; entry <= lastEntry; ++entry) {
             const int32_t c = colIndex[entry];
             if (c == seed) {
-                if (depth != 0) {  // at depth 0 it is the seed's diagonal entry
+                // At depth 0 it is the seed's diagonal entry; a path shorter
+                // than best is turned down without a call.
+                if (depth != 0 && depth + 1 >= best.count) {
+                    current.count = depth + 1;
+                    current.weight = 0.0;
                     offerClosedPath(best, current, graph, labels, workspace);
                 }
                 continue;  // the seed is on the path: never entered
@@ -223,14 +233,16 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             const int32_t slot = depth + 1;
             const int32_t cLeaveMark = slot < 2 ? freeLabel : label;
             pathNodes[slot] = c;
-            current.count = slot + 1;
-            current.weight = 0.0;
             labels[c - 1] = marks.onPath(slot);
-            const RowSpan span = quickRowSpan(graph, c);
+            const RowSpan span = quickRowSpan(view, c);
             for (int32_t e = span.first; e <= span.last; ++e) {
                 const int32_t d = colIndex[e];
                 if (d == seed) {
-                    offerClosedPath(best, current, graph, labels, workspace);
+                    if (slot + 1 >= best.count) {
+                        current.count = slot + 1;
+                        current.weight = 0.0;
+                        offerClosedPath(best, current, graph, labels, workspace);
+                    }
                     continue;
                 }
                 const int32_t dLabel = labels[d - 1];
@@ -241,8 +253,6 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             }
             labels[c - 1] = cLeaveMark;
             pathNodes[slot] = 0;
-            current.count = slot;
-            current.weight = 0.0;
             workspace.prefixValid = std::min(workspace.prefixValid, slot);
         }
         if (entered != 0) {
@@ -251,10 +261,8 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             leaveMark = depth + 1 < 2 ? freeLabel : labels[entered - 1];
             ++depth;
             pathNodes[depth] = entered;
-            current.count = depth + 1;
-            current.weight = 0.0;
             labels[entered - 1] = marks.onPath(depth);
-            const RowSpan span = quickRowSpan(graph, entered);
+            const RowSpan span = quickRowSpan(view, entered);
             node = entered;
             entry = span.first;
             lastEntry = span.last;
@@ -266,10 +274,10 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         // later branches, with their region mark.
         labels[node - 1] = leaveMark;
         pathNodes[depth] = 0;
-        current.count = depth;
-        current.weight = 0.0;
         workspace.prefixValid = std::min(workspace.prefixValid, depth);
         if (depth == 0) {
+            current.count = 0;
+            current.weight = 0.0;
             return;
         }
         --depth;
