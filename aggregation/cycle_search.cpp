@@ -80,7 +80,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     members.clear();
     // Level 0: the seed's free neighbours (by symmetry, the free nodes whose
     // rows list the seed).
-    const RowSpan seedSpan = rowSpan(graph, seed);
+    const RowSpan seedSpan = quickRowSpan(view, seed);
     for (int32_t e = seedSpan.first; e <= seedSpan.last; ++e) {
         const int32_t c = colIndex[e];
         if (labels[c - 1] == freeLabel && c != seed) {
@@ -142,7 +142,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
 
     // The frame being scanned lives in `frame`; the stack holds the frames
     // of the path nodes above it. A path node in slot s carries marks.onPath(s).
-    const RowSpan seedSpan = rowSpan(graph, seed);
+    const RowSpan seedSpan = quickRowSpan(view, seed);
     SearchFrame frame{seed, seedSpan.first, seedSpan.last, marks.lowestEnterable(maxSize - 1),
                       freeLabel};
     int32_t depth = 0;

@@ -33,7 +33,11 @@
 //     and the same nodes carry them.
 //   - the search keeps an explicit stack (no recursion whose depth grows
 //     with maxSize or the graph), with the frame of the node being scanned
-//     held apart from it, so that the scan of a row is a tight loop.
+//     held apart from it, so that the scan of a row is a tight loop. A node
+//     entered with room for itself and one more only offers closures (the seed in
+//     its row, or a node of closeDistance 0 after it); its row is scanned
+//     inline by its parent's scan, with the same marks and offers in the
+//     same order, without a frame being stored or restored.
 //   - the weight of the current path is summed member by member into
 //     per-depth prefix sums, the very additions aggregateWeight makes, in
 //     the same order, so the bits are the same; a prefix is reused while
