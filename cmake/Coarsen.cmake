@@ -8,17 +8,18 @@ set(COARSEN_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=al
 
 find_package(GTest REQUIRED)
 
-# coarsen_library(NAME SOURCES ... [DEPENDS ...])
-# A static core library, and NAME_asan, its sanitised twin.
+# coarsen_library(NAME SOURCES ... [DEPENDS ...] [INCLUDES dir ...])
+# A static core library, and NAME_asan, its sanitised twin. Its own folder
+# and the INCLUDES folders are on the include path of whoever links it.
 function(coarsen_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;INCLUDES" ${ARGN})
   foreach(variant "" "_asan")
     if(variant STREQUAL "_asan" AND NOT COARSEN_WITH_SANITIZERS)
       continue()
     endif()
     set(target ${name}${variant})
     add_library(${target} STATIC ${ARG_SOURCES})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
     target_compile_options(${target} PRIVATE ${COARSEN_FLAGS})
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     foreach(dep ${ARG_DEPENDS})
