@@ -88,6 +88,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             members.push_back(c);
         }
     }
+    workspace.closerCount = static_cast<int32_t>(members.size());
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= maxSize - 3. A node that is no seed neighbour is entered at
     // depth 2 or more, with room for at most maxSize - 2 nodes, so it can
@@ -161,6 +162,9 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     int32_t lastEntry = frame.lastEntry;
     int32_t lowest = frame.lowest;
     int32_t leaveMark = frame.leaveMark;
+    // Open closers: region nodes of closeDistance 0 (the seed's free
+    // neighbours) neither on the path nor closed.
+    int32_t openClosers = workspace.closerCount;
     // Room for c alone (c an open region node of closeDistance 0, met in the
     // row of the path node in slot `slot`): c can only close, and it does
     // (by symmetry its row lists the seed). Its scan would offer the same
@@ -188,6 +192,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         }
         if (slot + 1 < 2) {
             labels[c - 1] = freeLabel;  // a seed neighbour leaves closed
+            --openClosers;
         }
     };
     for (;;) {
@@ -218,6 +223,13 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
                 closeThrough(c, depth);
                 continue;
             }
+            const bool isCloser = label == inReachMark;
+            if (openClosers == (isCloser ? 1 : 0)) {
+                if (isCloser) {
+                    closeThrough(c, depth);
+                }
+                continue;
+            }
             const int32_t room = maxSize - depth - 1;  // nodes the path may still hold from c on
             const int32_t childLowest = marks.lowestEnterable(room - 1);
             if (childLowest != lastSlotMark) {
@@ -234,6 +246,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             const int32_t cLeaveMark = slot < 2 ? freeLabel : label;
             pathNodes[slot] = c;
             labels[c - 1] = marks.onPath(slot);
+            openClosers -= isCloser ? 1 : 0;
             const RowSpan span = quickRowSpan(view, c);
             for (int32_t e = span.first; e <= span.last; ++e) {
                 const int32_t d = colIndex[e];
@@ -252,6 +265,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
                 closeThrough(d, slot);
             }
             labels[c - 1] = cLeaveMark;
+            openClosers += cLeaveMark == inReachMark ? 1 : 0;
             pathNodes[slot] = 0;
             workspace.prefixValid = std::min(workspace.prefixValid, slot);
         }
@@ -259,6 +273,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             // Descend: c takes the next slot.
             stack[depth] = {node, entry, lastEntry, lowest, leaveMark};
             leaveMark = depth + 1 < 2 ? freeLabel : labels[entered - 1];
+            openClosers -= labels[entered - 1] == inReachMark ? 1 : 0;
             ++depth;
             pathNodes[depth] = entered;
             labels[entered - 1] = marks.onPath(depth);
@@ -273,6 +288,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         // and its neighbours) leave closed; deeper nodes leave open for
         // later branches, with their region mark.
         labels[node - 1] = leaveMark;
+        openClosers += leaveMark == inReachMark ? 1 : 0;
         pathNodes[depth] = 0;
         workspace.prefixValid = std::min(workspace.prefixValid, depth);
         if (depth == 0) {

@@ -19,6 +19,13 @@
 //     entering it would only set and restore marks. A seed neighbour that
 //     the test skips keeps -3 instead of becoming 0, but any later branch
 //     reaches it with less room and skips it again.
+//   - open closers: every closed path of three or more nodes ends at a
+//     seed neighbour that is still open (not on the path, not left closed),
+//     since its row must list the seed. The search counts them; a node
+//     entered when no other one is open can close only by itself (when it
+//     is a seed neighbour), so its subtree is not entered: its closure is
+//     offered in its place, and a seed neighbour in slot 1 leaves closed as
+//     it would after its scan.
 //   - the marks: markReach marks exactly the free nodes that can pass
 //     this test at some depth, found breadth-first from the seed's free
 //     neighbours. A node that passes it at depth k lies within
@@ -100,6 +107,7 @@ struct SearchWorkspace {
     SearchMarks marks{1};
     WorkingVector<int32_t> members;   ///< region nodes of the current seed, breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
+    int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
     int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
     std::vector<SearchFrame> stack;    ///< listCapacity + 1 frames; frame k: the path node in slot k, while a deeper one is scanned
