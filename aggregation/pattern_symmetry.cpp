@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "working_memory.hpp"
+
 namespace coarsen {
 
 namespace {
@@ -31,17 +33,21 @@ PatternAsymmetry asymmetryOf(const RowStartMatrix& matrix, int32_t row, int32_t 
 // caller then settles it with the general check.
 bool sortedPatternIsSymmetric(const RowStartMatrix& matrix) {
     const int32_t n = matrix.n;
-    std::vector<int32_t> cursor(static_cast<size_t>(n));
-    std::vector<int32_t> rowEnd(static_cast<size_t>(n));
+    // Each row's cursor beside its last entry, so that one cache line holds
+    // both; left undefined until set, as every row's pair is set first.
+    struct RowCursor {
+        int32_t next;
+        int32_t last;
+    };
+    WorkingVector<RowCursor> rows(static_cast<size_t>(n));
     for (int32_t i = 1; i <= n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        cursor[static_cast<size_t>(i - 1)] = span.first;
-        rowEnd[static_cast<size_t>(i - 1)] = span.last;
+        rows[static_cast<size_t>(i - 1)] = {span.first, span.last};
     }
     const int32_t* colIndex = matrix.colIndex;
     for (int32_t i = 1; i <= n; ++i) {
-        const int32_t first = cursor[static_cast<size_t>(i - 1)];
-        const int32_t last = rowEnd[static_cast<size_t>(i - 1)];
+        const int32_t first = rows[static_cast<size_t>(i - 1)].next;
+        const int32_t last = rows[static_cast<size_t>(i - 1)].last;
         if (first > last) {
             continue;
         }
@@ -60,11 +66,11 @@ bool sortedPatternIsSymmetric(const RowStartMatrix& matrix) {
             if (j == i) {
                 continue;
             }
-            int32_t& mirror = cursor[static_cast<size_t>(j - 1)];
-            if (mirror > rowEnd[static_cast<size_t>(j - 1)] || colIndex[mirror] != i) {
+            RowCursor& mirror = rows[static_cast<size_t>(j - 1)];
+            if (mirror.next > mirror.last || colIndex[mirror.next] != i) {
                 return false;
             }
-            ++mirror;
+            ++mirror.next;
         }
     }
     return true;
