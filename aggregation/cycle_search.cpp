@@ -90,15 +90,13 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
     // Level L + 1: the free nodes first met in the rows of level L, as long
-    // as L + 1 <= maxSize - 3. A node that is no seed neighbour is entered at
-    // depth 2 or more, with room for at most maxSize - 2 nodes, so it can
-    // close only within maxSize - 3 steps: farther nodes would be skipped
-    // anyway. A region mark tells a node already met.
-    const int64_t usefulDistance = static_cast<int64_t>(maxSize) - 3;
+    // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
+    // A region mark tells a node already met.
+    const int64_t deepest = usefulDistance(maxSize);
     for (size_t next = 0; next < members.size(); ++next) {
         const int32_t u = members[next];
         const int32_t reached = marks.closeDistanceOf(labels[u - 1]) + 1;
-        if (reached > usefulDistance) {
+        if (reached > deepest) {
             break;  // breadth-first: every later node is at least as far
         }
         const int32_t mark = marks.region(reached);

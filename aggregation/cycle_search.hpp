@@ -28,7 +28,12 @@
 //     it would after its scan.
 //   - the marks: markReach marks exactly the free nodes that can pass
 //     this test at some depth, found breadth-first from the seed's free
-//     neighbours. A node that passes it at depth k lies within
+//     neighbours. A node entered at depth k follows a path node of
+//     closeDistance at most k - 2 (by induction from the seed neighbour at
+//     depth 1), so its own is at most k - 1; passing the test needs at most
+//     maxSize - k - 1; so no node beyond usefulDistance(maxSize) =
+//     min(maxSize - 3, floor((maxSize - 2) / 2)) is ever entered, and the
+//     walk stops there. A node that passes at depth k lies within
 //     min(k, closeDistance + 1) <= floor(maxSize/2) steps of the seed, so it
 //     lies in the region too: the marked set replaces the region without
 //     changing which nodes the search enters.
@@ -116,11 +121,18 @@ struct SearchWorkspace {
 /// n: nodes of the graph.
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
 
-/// Marks (as open region nodes) the free nodes from which a closed path through `seed` of at
-/// most maxSize nodes can still be completed: the seed's free neighbours and
-/// the free nodes within maxSize - 3 steps of them through free nodes, the
-/// seed excepted; records them in workspace.members with their
-/// closeDistance. labels: n elements, in-out.
+/// The farthest closeDistance of a node that the search can enter:
+/// min(maxSize - 3, floor((maxSize - 2) / 2)).
+inline int64_t usefulDistance(int32_t maxSize) {
+    const int64_t size = maxSize;
+    return size - 3 < (size - 2) / 2 ? size - 3 : (size - 2) / 2;
+}
+
+/// Marks (as open region nodes) the free nodes from which a closed path
+/// through `seed` of at most maxSize nodes can still be completed: the
+/// seed's free neighbours and the free nodes within usefulDistance(maxSize)
+/// steps of them through free nodes, the seed excepted; records them in
+/// workspace.members with their closeDistance. labels: n elements, in-out.
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace);
 
