@@ -9,6 +9,7 @@
 #include "labels.hpp"
 #include "node_list.hpp"
 #include "pendant_aggregate.hpp"
+#include "prefetch.hpp"
 #include "ring_queue.hpp"
 #include "row_start_matrix.hpp"
 #include "working_memory.hpp"
@@ -58,6 +59,13 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
             formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
         } else {
             markReach(graph, labels, seed, maxSize, workspace);
+            // The search and the update read the region's row starts and
+            // degrees next; asking for their cache lines in one tight loop
+            // overlaps the misses instead of meeting them one at a time.
+            for (const int32_t node : workspace.members) {
+                prefetch(rowStart + node - 1);
+                prefetch(degree.data() + node - 1);
+            }
             searchCycles(best, current, graph, labels, seed, maxSize, workspace);
             clearReach(labels, workspace);
         }
