@@ -45,17 +45,21 @@ void aggregateResult(const coarsen::Gateway& gateway) {
                  maxSize, n);
     }
 
-    // 3. The matrix: row starts, columns, a symmetric pattern.
+    // 3. The matrix: row starts, columns, a symmetric pattern. Sorted rows,
+    //    the common case, are settled in one pass; only when that fails are
+    //    the columns and then the pattern checked apart, to name the fault.
     requireValidRowStarts(gateway, rowStart, n, nnz);
-    requireColumnsInRange(gateway, colIndex, nnz, n);
     const RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
-    const PatternAsymmetry asymmetry = findPatternAsymmetry(graph);
-    if (asymmetry.row != 0) {
-        failCall(gateway, "asymmetricPattern",
-                 "the pattern of (rowStart, colIndex) is not symmetric: row %d lists column %d "
-                 "%d time(s), row %d lists column %d %d time(s)",
-                 asymmetry.row, asymmetry.column, asymmetry.rowCount, asymmetry.column,
-                 asymmetry.row, asymmetry.columnCount);
+    if (!isSortedSymmetricPattern(graph)) {
+        requireColumnsInRange(gateway, colIndex, nnz, n);
+        const PatternAsymmetry asymmetry = findPatternAsymmetry(graph);
+        if (asymmetry.row != 0) {
+            failCall(gateway, "asymmetricPattern",
+                     "the pattern of (rowStart, colIndex) is not symmetric: row %d lists "
+                     "column %d %d time(s), row %d lists column %d %d time(s)",
+                     asymmetry.row, asymmetry.column, asymmetry.rowCount, asymmetry.column,
+                     asymmetry.row, asymmetry.columnCount);
+        }
     }
 
     // 4. The labels start zero-filled: every node free.

@@ -23,15 +23,17 @@ PatternAsymmetry asymmetryOf(const RowStartMatrix& matrix, int32_t row, int32_t 
     return {row, column, timesListed(matrix, row, column), timesListed(matrix, column, row)};
 }
 
+}  // namespace
+
 // For rows in ascending column order. Rows are taken in ascending order;
 // cursor[j] walks row j's entries below the diagonal, each of which must be
 // met, in order, by the entry (i, j) of an earlier row i. So every entry
 // (i, j) with j > i consumes the entry of row j at cursor[j], which must be
 // i; when row j is reached, its cursor must have passed all its columns
 // below j. That pairs every off-diagonal entry with its mirror one to one.
-// Returns false when the rows are not all ascending or a pairing fails; the
-// caller then settles it with the general check.
-bool sortedPatternIsSymmetric(const RowStartMatrix& matrix) {
+// Returns false when a column lies outside 1..n, the rows are not all
+// ascending or a pairing fails.
+bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
     const int32_t n = matrix.n;
     // Each row's cursor beside its last entry, so that one cache line holds
     // both; left undefined until set, as every row's pair is set first.
@@ -53,14 +55,14 @@ bool sortedPatternIsSymmetric(const RowStartMatrix& matrix) {
         }
         // The entries before the cursor were paired (each below i); the next
         // must not be.
-        if (colIndex[first] < i) {
+        if (colIndex[first] < i || colIndex[first] > n) {
             return false;
         }
         int32_t previous = colIndex[first];
         for (int32_t e = first; e <= last; ++e) {
             const int32_t j = colIndex[e];
-            if (j < previous) {
-                return false;  // not ascending
+            if (j < previous || j > n) {
+                return false;  // not ascending, or beyond n (none is below 1 once ascending)
             }
             previous = j;
             if (j == i) {
@@ -76,10 +78,8 @@ bool sortedPatternIsSymmetric(const RowStartMatrix& matrix) {
     return true;
 }
 
-}  // namespace
-
 PatternAsymmetry findPatternAsymmetry(const RowStartMatrix& matrix) {
-    if (sortedPatternIsSymmetric(matrix)) {
+    if (isSortedSymmetricPattern(matrix)) {
         return {};
     }
     // General check. 1. Counting transpose: listing[j] holds the rows that

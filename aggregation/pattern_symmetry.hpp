@@ -17,6 +17,12 @@ struct PatternAsymmetry {
     int32_t columnCount = 0;
 };
 
+/// Whether every column lies in 1..n, every row is in ascending column order
+/// and the pattern is symmetric: the common input, settled in one pass with
+/// a cursor per row. false says only that one of the three fails. The row
+/// starts keep the invariants. Allocation failure: std::bad_alloc.
+bool isSortedSymmetricPattern(const RowStartMatrix& matrix);
+
 /// The first asymmetric pair (in the order of a row-by-row scan), or row 0
 /// when the pattern is symmetric. The matrix is valid (row-start invariants,
 /// columns in 1..n). Rows in ascending column order take one pass with a

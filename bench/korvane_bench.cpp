@@ -5,6 +5,7 @@
 // it runs only with KORVANE_BENCH_SLOW=1 in the environment.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -113,30 +114,38 @@ void PowerLawCore(benchmark::State& state) { aggregate(state, 1, false); }
 void PowerLawReference(benchmark::State& state) { aggregate(state, 1, true); }
 void LongCycleCore(benchmark::State& state) { aggregate(state, 2, false); }
 
-// The gateway's argument checks on the grid: row starts and columns, and
-// the pattern's symmetry.
-void GridRowStartAndColumnChecks(benchmark::State& state) {
+// The gateway's argument checks on the grid: the row starts, and the one
+// pass that settles columns, ascending rows and the pattern's symmetry.
+void GridRowStartCheck(benchmark::State& state) {
     const TestMatrix& graph = graphNamed(0, state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(coarsen::checkRowStarts(graph.rowStart.data(), graph.n, graph.nnz()));
-        benchmark::DoNotOptimize(
-            coarsen::findColumnOutsideRange(graph.colIndex.data(), graph.nnz(), graph.n));
     }
 }
-void GridSymmetryCheck(benchmark::State& state) {
+void GridColumnAndSymmetryCheck(benchmark::State& state) {
     const TestMatrix& graph = graphNamed(0, state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(coarsen::findPatternAsymmetry(graph.view()));
+        benchmark::DoNotOptimize(coarsen::isSortedSymmetricPattern(graph.view()));
     }
+}
+
+// The smallest of the repetitions: on a shared machine the least disturbed
+// run is the one that tells the code's own cost.
+double smallest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
 }
 
 }  // namespace
 
-// Core before reference, so that the reference's labels are compared.
-BENCHMARK(GridCore)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond);
-BENCHMARK(GridReference)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond);
-BENCHMARK(GridRowStartAndColumnChecks)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(GridSymmetryCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Core before reference, so that the reference's labels are compared. The
+// grid figures are repeated (interleaved with --benchmark_enable_random_interleaving)
+// and reported by their smallest time as well.
+BENCHMARK(GridCore)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ComputeStatistics("min", smallest);
+BENCHMARK(GridReference)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ComputeStatistics("min", smallest);
+BENCHMARK(GridRowStartCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridColumnAndSymmetryCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerLawCore)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerLawReference)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})

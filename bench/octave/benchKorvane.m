@@ -4,14 +4,26 @@ function benchKorvane(outputFile)
 %   nodes for maxSize 4, 6 and 8. BENCHKORVANE(FILE) appends the table to
 %   FILE (Markdown).
   lines = {'', '| Korvane job | ms | ns per node |', '|---|---|---|'};
-  perNode = zeros(1, 2);
+  % The two sizes take turns, several rounds, and each keeps its best time,
+  % so that a noisy spell of the machine does not fall on one size alone.
   sides = [316 1000];
+  jobs = cell(1, 2);
+  nodes = zeros(1, 2);
   for s = 1:2
     [wRowStart, wColIndex, wValue, n] = gridWeights(sides(s));
-    time = bestTime(@() Korvane(4, wRowStart, wColIndex, wValue, n, numel(wValue)));
-    perNode(s) = 1e9 * time / n;
+    jobs{s} = @() Korvane(4, wRowStart, wColIndex, wValue, n, numel(wValue));
+    nodes(s) = n;
+  end
+  best = inf(1, 2);
+  for round = 1:5
+    for s = 1:2
+      best(s) = min(best(s), bestTime(jobs{s}));
+    end
+  end
+  perNode = 1e9 * best ./ nodes;
+  for s = 1:2
     lines{end + 1} = sprintf('| grid %d x %d, maxSize 4 | %.1f | %.1f |', sides(s), sides(s), ...
-                             1000 * time, perNode(s));
+                             1000 * best(s), perNode(s));
   end
   lines{end + 1} = sprintf('| growth per node, 10^5 to 10^6 nodes | | %.2fx |', perNode(2) / perNode(1));
   [rowStart, colIndex, value, n] = powerLawGraph(100000, 3);
