@@ -11,7 +11,8 @@ echo "Machine: $(nproc) cores, $(date -u +%Y-%m-%d)"
 for program in quenlet_bench plimsor_bench korvane_bench; do
   if [ -x "$build/bench/$program" ]; then
     echo "== $program"
-    "$build/bench/$program" --benchmark_min_time=0.2 | tee "$out/$program.txt"
+    "$build/bench/$program" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
+      | tee "$out/$program.txt"
   fi
 done
 echo "== Octave: modules against vectorised Octave, in one process"
