@@ -5,13 +5,13 @@
 // it runs only with KORVANE_BENCH_SLOW=1 in the environment.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "aggregate_graph.hpp"
+#include "bench_statistics.hpp"
 #include "korvane_reference.hpp"
 #include "pattern_symmetry.hpp"
 #include "row_start_checks.hpp"
@@ -129,11 +129,6 @@ void GridColumnAndSymmetryCheck(benchmark::State& state) {
     }
 }
 
-// The smallest of the repetitions: on a shared machine the least disturbed
-// run is the one that tells the code's own cost.
-double smallest(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-}
 
 }  // namespace
 
@@ -141,9 +136,9 @@ double smallest(const std::vector<double>& values) {
 // grid figures are repeated (interleaved with --benchmark_enable_random_interleaving)
 // and reported by their smallest time as well.
 BENCHMARK(GridCore)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ComputeStatistics("min", smallest);
+    ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(GridReference)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ComputeStatistics("min", smallest);
+    ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(GridRowStartCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridColumnAndSymmetryCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerLawCore)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})

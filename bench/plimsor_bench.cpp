@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ascending_rows.hpp"
+#include "bench_statistics.hpp"
 #include "plimsor_reference.hpp"
 #include "row_start_checks.hpp"
 #include "test_graphs.hpp"
@@ -182,11 +183,14 @@ void MemoryPass(benchmark::State& state) {
 
 // Each warms up first: the first large allocations of a process are slower
 // than the steady state of repeated calls.
-BENCHMARK(PlimsorCore)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlimsorCore)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(PlimsorCoreFreshResults)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlimsorStraightforward)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlimsorStraightforward)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(SeparateChecks)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemoryPass)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryPass)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ComputeStatistics("min", coarsen::bench::smallest);
 
 }  // namespace
 
