@@ -3,9 +3,13 @@ function benchKorvane(outputFile)
 %   10^6 nodes (on Plimsor's weights), and on a power-law graph of 10^5
 %   nodes for maxSize 4, 6 and 8. BENCHKORVANE(FILE) appends the table to
 %   FILE (Markdown).
+%
+%   The growth per node is measured two ways. With the two grids taking
+%   turns, every call starts on a graph the previous call did not touch, as
+%   a call on a graph of 10^6 nodes always does (it does not fit in the
+%   caches). With repeated calls on the same graph, the graph of 10^5 nodes
+%   is still in the caches from the call before, the larger one is not.
   lines = {'', '| Korvane job | ms | ns per node |', '|---|---|---|'};
-  % The two sizes take turns, several rounds, and each keeps its best time,
-  % so that a noisy spell of the machine does not fall on one size alone.
   sides = [316 1000];
   jobs = cell(1, 2);
   nodes = zeros(1, 2);
@@ -14,18 +18,20 @@ function benchKorvane(outputFile)
     jobs{s} = @() Korvane(4, wRowStart, wColIndex, wValue, n, numel(wValue));
     nodes(s) = n;
   end
-  best = inf(1, 2);
-  for round = 1:5
-    for s = 1:2
-      best(s) = min(best(s), bestTime(jobs{s}));
-    end
-  end
-  perNode = 1e9 * best ./ nodes;
+  taking = 1e9 * bestTimes(jobs) ./ nodes;
+  repeated = 1e9 * [bestTime(jobs{1}), bestTime(jobs{2})] ./ nodes;
   for s = 1:2
-    lines{end + 1} = sprintf('| grid %d x %d, maxSize 4 | %.1f | %.1f |', sides(s), sides(s), ...
-                             1000 * best(s), perNode(s));
+    lines{end + 1} = sprintf('| grid %d x %d, maxSize 4, the grids taking turns | %.1f | %.1f |', ...
+                             sides(s), sides(s), nodes(s) * taking(s) / 1e6, taking(s));
   end
-  lines{end + 1} = sprintf('| growth per node, 10^5 to 10^6 nodes | | %.2fx |', perNode(2) / perNode(1));
+  lines{end + 1} = sprintf('| growth per node, 10^5 to 10^6 nodes, the grids taking turns | | %.2fx |', ...
+                           taking(2) / taking(1));
+  for s = 1:2
+    lines{end + 1} = sprintf('| grid %d x %d, maxSize 4, repeated calls | %.1f | %.1f |', ...
+                             sides(s), sides(s), nodes(s) * repeated(s) / 1e6, repeated(s));
+  end
+  lines{end + 1} = sprintf('| growth per node, repeated calls (10^5 nodes stay in the caches) | | %.2fx |', ...
+                           repeated(2) / repeated(1));
   [rowStart, colIndex, value, n] = powerLawGraph(100000, 3);
   for maxSize = [4 6 8]
     time = bestTime(@() Korvane(maxSize, rowStart, colIndex, value, n, numel(value)));
@@ -82,14 +88,4 @@ function [rowStart, colIndex, value, n] = powerLawGraph(n, links)
   edges = edges(1:edgeCount, :);
   A = sparse([edges(:, 1); edges(:, 2)], [edges(:, 2); edges(:, 1)], 1, n, n);
   [rowStart, colIndex, value, n] = sparseToRowStart(A, 'symmetric');
-end
-
-function best = bestTime(job)
-  job();
-  best = inf;
-  for attempt = 1:5
-    started = tic();
-    job();
-    best = min(best, toc(started));
-  end
 end

@@ -71,32 +71,6 @@ function line = row(name, moduleTime, peerTime)
                  peerTime / moduleTime);
 end
 
-function best = bestTime(job)
-  % The best of several runs, after a warm-up: the machine is shared.
-  job();
-  best = inf;
-  for attempt = 1:7
-    started = tic();
-    job();
-    best = min(best, toc(started));
-  end
-end
-
-function best = bestTimes(jobs)
-  % The best of several runs of each job, the jobs taking turns in every
-  % round, after a warm-up round.
-  best = inf(1, numel(jobs));
-  for round = 0:7
-    for k = 1:numel(jobs)
-      started = tic();
-      jobs{k}();
-      if round > 0
-        best(k) = min(best(k), toc(started));
-      end
-    end
-  end
-end
-
 function callPlimsor(varargin)
   [a, b, c] = Plimsor(varargin{:});
 end
