@@ -18,20 +18,17 @@ function benchKorvane(outputFile)
     jobs{s} = @() Korvane(4, wRowStart, wColIndex, wValue, n, numel(wValue));
     nodes(s) = n;
   end
-  taking = 1e9 * bestTimes(jobs) ./ nodes;
-  repeated = 1e9 * [bestTime(jobs{1}), bestTime(jobs{2})] ./ nodes;
-  for s = 1:2
-    lines{end + 1} = sprintf('| grid %d x %d, maxSize 4, the grids taking turns | %.1f | %.1f |', ...
-                             sides(s), sides(s), nodes(s) * taking(s) / 1e6, taking(s));
+  ways = {'the grids taking turns', 1e9 * bestTimes(jobs) ./ nodes; ...
+          'repeated calls', 1e9 * [bestTime(jobs{1}), bestTime(jobs{2})] ./ nodes};
+  for w = 1:2
+    perNode = ways{w, 2};
+    for s = 1:2
+      lines{end + 1} = sprintf('| grid %d x %d, maxSize 4, %s | %.1f | %.1f |', sides(s), ...
+                               sides(s), ways{w, 1}, nodes(s) * perNode(s) / 1e6, perNode(s));
+    end
+    lines{end + 1} = sprintf('| growth per node, 10^5 to 10^6 nodes, %s | | %.2fx |', ...
+                             ways{w, 1}, perNode(2) / perNode(1));
   end
-  lines{end + 1} = sprintf('| growth per node, 10^5 to 10^6 nodes, the grids taking turns | | %.2fx |', ...
-                           taking(2) / taking(1));
-  for s = 1:2
-    lines{end + 1} = sprintf('| grid %d x %d, maxSize 4, repeated calls | %.1f | %.1f |', ...
-                             sides(s), sides(s), nodes(s) * repeated(s) / 1e6, repeated(s));
-  end
-  lines{end + 1} = sprintf('| growth per node, repeated calls (10^5 nodes stay in the caches) | | %.2fx |', ...
-                           repeated(2) / repeated(1));
   [rowStart, colIndex, value, n] = powerLawGraph(100000, 3);
   for maxSize = [4 6 8]
     time = bestTime(@() Korvane(maxSize, rowStart, colIndex, value, n, numel(value)));
