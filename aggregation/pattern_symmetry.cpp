@@ -79,10 +79,7 @@ bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
 }
 
 PatternAsymmetry findPatternAsymmetry(const RowStartMatrix& matrix) {
-    if (isSortedSymmetricPattern(matrix)) {
-        return {};
-    }
-    // General check. 1. Counting transpose: listing[j] holds the rows that
+    // 1. Counting transpose: listing[j] holds the rows that
     // list j, in row order, with multiplicity.
     const int32_t n = matrix.n;
     std::vector<int32_t> listingStart(static_cast<size_t>(n) + 1, 0);

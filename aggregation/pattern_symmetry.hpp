@@ -24,10 +24,10 @@ struct PatternAsymmetry {
 bool isSortedSymmetricPattern(const RowStartMatrix& matrix);
 
 /// The first asymmetric pair (in the order of a row-by-row scan), or row 0
-/// when the pattern is symmetric. The matrix is valid (row-start invariants,
-/// columns in 1..n). Rows in ascending column order take one pass with a
-/// cursor per row; other matrices a counting transpose (n + nnz extra
-/// int32). Allocation failure: std::bad_alloc.
+/// when the pattern is symmetric, for any order within rows. The matrix is
+/// valid (row-start invariants, columns in 1..n). A counting transpose (n +
+/// nnz extra int32): the caller tries isSortedSymmetricPattern first, which
+/// settles the common input in one pass. Allocation failure: std::bad_alloc.
 PatternAsymmetry findPatternAsymmetry(const RowStartMatrix& matrix);
 
 }  // namespace coarsen

@@ -55,6 +55,19 @@ TEST(KorvaneGateway, LabelsShapedLikeRowStart) {
     }
 }
 
+TEST(KorvaneGateway, AcceptsASymmetricPatternWhoseRowsAreNotAscending) {
+    // The 6-cycle with every row's two columns swapped: the one-pass check
+    // turns it down, the general one must let it through.
+    const std::vector<int32_t> swapped = {6, 2, 3, 1, 4, 2, 5, 3, 6, 4, 5, 1};
+    Arguments arguments{{standin::makeScalar(6), standin::makeInt32s(cycleRowStart),
+                         standin::makeInt32s(swapped), standin::makeDoubles(cycleValue),
+                         standin::makeScalar(6), standin::makeScalar(12)}};
+    const CallOutcome outcome = call(mexFunction, 1, arguments.list());
+    ASSERT_FALSE(outcome.failed) << outcome.message;
+    EXPECT_EQ(standin::int32sOf(outcome.results[0]), (std::vector<int32_t>{1, 1, 1, 1, 1, 1}));
+    standin::destroyAll(outcome.results);
+}
+
 using ErrorCase = coarsen::testing::GatewayErrorCase;
 
 // The cycle's arguments with the one at `position` replaced.
