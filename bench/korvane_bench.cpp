@@ -139,8 +139,8 @@ BENCHMARK(GridCore)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMilliseco
     ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(GridReference)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
     ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
-BENCHMARK(GridRowStartCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(GridColumnAndSymmetryCheck)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridRowStartCheck)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridColumnAndSymmetryCheck)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerLawCore)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerLawReference)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})
