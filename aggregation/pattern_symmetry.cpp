@@ -29,50 +29,61 @@ PatternAsymmetry asymmetryOf(const RowStartMatrix& matrix, int32_t row, int32_t 
 // cursor[j] walks row j's entries below the diagonal, each of which must be
 // met, in order, by the entry (i, j) of an earlier row i. So every entry
 // (i, j) with j > i consumes the entry of row j at cursor[j], which must be
-// i; when row j is reached, its cursor must have passed all its columns
+// i; when row j is reached, its cursor must stand just past its columns
 // below j. That pairs every off-diagonal entry with its mirror one to one.
+// A cursor driven past its row's end is caught there too, when that row is
+// reached; before then it reads only entries of later rows, never past nnz.
 // Returns false when a column lies outside 1..n, the rows are not all
 // ascending or a pairing fails.
 bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
     const int32_t n = matrix.n;
-    // Each row's cursor beside its last entry, so that one cache line holds
-    // both; left undefined until set, as every row's pair is set first.
-    struct RowCursor {
-        int32_t next;
-        int32_t last;
-    };
-    WorkingVector<RowCursor> rows(static_cast<size_t>(n));
-    for (int32_t i = 1; i <= n; ++i) {
-        const RowSpan span = rowSpan(matrix, i);
-        rows[static_cast<size_t>(i - 1)] = {span.first, span.last};
-    }
+    const int32_t nnz = matrix.nnz;
     const int32_t* colIndex = matrix.colIndex;
+    const int32_t* rowStart = matrix.rowStart;
+    // Every cursor at its row's first entry; a row marked -1 has none, and
+    // its cursor stands at nnz, past every entry. Left undefined until set.
+    WorkingVector<int32_t> cursor(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        cursor[static_cast<size_t>(i)] = rowStart[i] == noRowStart ? nnz : rowStart[i];
+    }
     for (int32_t i = 1; i <= n; ++i) {
-        const int32_t first = rows[static_cast<size_t>(i - 1)].next;
-        const int32_t last = rows[static_cast<size_t>(i - 1)].last;
-        if (first > last) {
-            continue;
+        const int32_t first = rowStart[i - 1];
+        if (first == noRowStart) {
+            continue;  // nothing to pair: a row listing i failed at its cursor, nnz
         }
-        // The entries before the cursor were paired (each below i); the next
-        // must not be.
-        if (colIndex[first] < i || colIndex[first] > n) {
+        // The row ends where the next row with a start begins. Each row
+        // marked -1 is looked at once here and once by the loop, so the
+        // pass stays linear.
+        int32_t next = i;
+        while (next < n && rowStart[next] == noRowStart) {
+            ++next;
+        }
+        const int32_t end = next == n ? nnz : rowStart[next];
+        // The columns below i come first. Earlier rows must have paired
+        // exactly these, so the cursor must stand just past them; as they
+        // were paired in row order, they ascend and none is below 1.
+        int32_t e = first;
+        while (e < end && colIndex[e] < i) {
+            ++e;
+        }
+        if (cursor[static_cast<size_t>(i - 1)] != e) {
             return false;
         }
-        int32_t previous = colIndex[first];
-        for (int32_t e = first; e <= last; ++e) {
+        int32_t previous = i;
+        for (; e < end; ++e) {
             const int32_t j = colIndex[e];
             if (j < previous || j > n) {
-                return false;  // not ascending, or beyond n (none is below 1 once ascending)
+                return false;  // not ascending, or beyond n
             }
             previous = j;
             if (j == i) {
                 continue;
             }
-            RowCursor& mirror = rows[static_cast<size_t>(j - 1)];
-            if (mirror.next > mirror.last || colIndex[mirror.next] != i) {
+            const int32_t mirror = cursor[static_cast<size_t>(j - 1)];
+            if (mirror >= nnz || colIndex[mirror] != i) {
                 return false;
             }
-            ++mirror.next;
+            cursor[static_cast<size_t>(j - 1)] = mirror + 1;
         }
     }
     return true;
