@@ -139,11 +139,16 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     // of closeDistance 0.
     const int32_t lastSlotMark = marks.lowestEnterable(1);
 
-    // The frame being scanned lives in `frame`; the stack holds the frames
-    // of the path nodes above it. A path node in slot s carries marks.onPath(s).
+    // The frame of the node being scanned is held in locals, so that the
+    // scan runs in registers; the stack holds the frames of the path nodes
+    // above it, and a frame is stored only on a descent. A path node in
+    // slot s carries marks.onPath(s). The scan starts at the seed.
     const RowSpan seedSpan = quickRowSpan(view, seed);
-    SearchFrame frame{seed, seedSpan.first, seedSpan.last, marks.lowestEnterable(maxSize - 1),
-                      freeLabel};
+    int32_t node = seed;
+    int32_t entry = seedSpan.first;
+    int32_t lastEntry = seedSpan.last;
+    int32_t lowest = marks.lowestEnterable(maxSize - 1);
+    int32_t leaveMark = freeLabel;
     int32_t depth = 0;
     pathNodes[0] = seed;
     // The path is pathNodes[0..depth]; current's count and weight are set
@@ -153,13 +158,6 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     current.count = 1;
     current.weight = 0.0;
     labels[seed - 1] = marks.onPath(0);
-    // The frame's fields are kept in locals while its row is scanned, so that
-    // the scan runs in registers; the frame is stored only on a descent.
-    int32_t node = frame.node;
-    int32_t entry = frame.nextEntry;
-    int32_t lastEntry = frame.lastEntry;
-    int32_t lowest = frame.lowest;
-    int32_t leaveMark = frame.leaveMark;
     // Open closers: region nodes of closeDistance 0 (the seed's free
     // neighbours) neither on the path nor closed.
     int32_t openClosers = workspace.closerCount;
