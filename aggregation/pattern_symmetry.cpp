@@ -51,9 +51,10 @@ bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
         if (first == noRowStart) {
             continue;  // nothing to pair: a row listing i failed at its cursor, nnz
         }
-        // The row ends where the next row with a start begins. Each row
-        // marked -1 is looked at once here and once by the loop, so the
-        // pass stays linear.
+        // The row ends where the next row with a start begins (rowSpan's
+        // rule, written out: through rowSpan this pass takes a third longer).
+        // Each row marked -1 is looked at once here and once by the loop, so
+        // the pass stays linear.
         int32_t next = i;
         while (next < n && rowStart[next] == noRowStart) {
             ++next;

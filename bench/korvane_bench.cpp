@@ -129,7 +129,6 @@ void GridColumnAndSymmetryCheck(benchmark::State& state) {
     }
 }
 
-
 }  // namespace
 
 // Core before reference, so that the reference's labels are compared. The
