@@ -22,9 +22,11 @@ for program in quenlet_bench plimsor_bench korvane_bench; do
 done
 echo "== Octave: modules against vectorised Octave, in one process"
 # The benchmark's own modules: the host floor, the large graphs, and the
-# count of closed paths (over the aggregation core, its gateway left out).
-core_flags="-O2 -fPIC -std=c++17 -ffp-contract=off"
-aggregation_core=$(ls "$root"/aggregation/*.cpp | grep -v '/Korvane\.cpp$')
+# count of closed paths (over the aggregation core).
+# flags.txt's flags less hidden visibility (these helpers export their
+# mexFunction without the modules' export list).
+core_flags="-fPIC $(awk '$1 == "cxx" || $1 == "optimize" { for (i = 2; i <= NF; i++) if ($i != "-fvisibility=hidden") printf "%s ", $i }' "$root/flags.txt")"
+aggregation_core=$(ls "$root"/aggregation/*.cpp)
 (cd "$helpers" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o hostFloor "$root/bench/octave/hostFloor.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o benchGraph -I"$root/tests/support" -I"$root/common" \
     "$root/bench/octave/benchGraph.cpp" "$root/tests/support/test_graphs.cpp" "$root/common/row_start_matrix.cpp" &&
