@@ -81,7 +81,8 @@ end
 
 function helpers = helperList()
   % Plain functions that go on the path beside the modules.
-  helpers = {'sparseToRowStart', 'rowStartToSparse', 'findAggregates', 'aggregationMatrix'};
+  helpers = {'sparseToRowStart', 'rowStartToSparse', 'findAggregates', 'aggregationMatrix', ...
+             'amgSetup', 'amgSolve', 'amgCycle', 'amgPreconditioner', 'amgSummary'};
 end
 
 function compileForOctave(name, outputFolder, includes, sources, projectFolder)
