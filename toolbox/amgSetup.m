@@ -22,8 +22,9 @@ function H = amgSetup(A, varargin)
 %                  coarsest level;
 %     coarseSize   nc, the next level's order (0 at the coarsest level);
 %     passes       aggregation passes that made the aggregate numbers (a
-%                  level that coarsens by less than 3 is aggregated again,
-%                  aggregates of aggregates);
+%                  level of at most a quarter of A's unknowns that
+%                  coarsens by less than 3 is aggregated again: aggregates
+%                  of aggregates);
 %     transposed   A.' where A is not symmetric (the smoother reads it),
 %                  else empty;
 %     solver       at the coarsest level, its direct solve (a struct with
@@ -115,7 +116,7 @@ function H = amgSetup(A, varargin)
       started = tic();
       coarse = galerkinProduct(current, aggregate, nc);
       entry.time.galerkin = toc(started);
-      if n < secondPassRatio() * nc && nc > options.coarsest
+      if n < secondPassRatio() * nc && nc > options.coarsest && 4 * n <= size(A, 1)
         % Aggregates of aggregates: the level's coarse operator aggregated
         % once more, its numbers composed with the first pass's.
         [second, nc2, entry.time] = aggregateLevel(coarse, options.theta, min(maxSize, 4), ...
@@ -153,9 +154,14 @@ function H = amgSetup(A, varargin)
 end
 
 function ratio = secondPassRatio()
-  % A level whose order falls by less than this factor is aggregated twice:
-  % with the coarsening of pairs alone (the strong graph of an anisotropic
-  % problem is a set of paths) the levels and the cycle's cost multiply.
+  % A level whose order falls by less than this factor is aggregated twice,
+  % once it holds at most a quarter of the finest level's unknowns: with
+  % the coarsening of pairs alone (the strong graph of an anisotropic
+  % problem is a set of paths) the levels and the cycle's cost multiply,
+  % while on the finest levels the pairs' better coarse correction saves
+  % more iterations than it costs (anisotropic 2-D problem of 10^6
+  % unknowns: 29 iterations with two passes on every level, 19 from the
+  % second level on, 16 from the third).
   ratio = 3;
 end
 

@@ -96,10 +96,13 @@ function checkHierarchy()
   expect(isequal(amgSolve(saved.H, b), x), 'the saved hierarchy solves differently');
 
   % A level that coarsens by pairs (the strong graph of an anisotropic
-  % problem is a set of lines) is aggregated a second time.
+  % problem is a set of lines) is aggregated a second time once it holds
+  % at most a quarter of the unknowns.
   H = amgSetup(anisotropicLaplacian(40, 0.01), 'coarsest', 40);
-  expect(H(1).passes == 2 && H(1).coarseSize * 3 <= size(H(1).A, 1), ...
-         'anisotropic: %d passes, %d -> %d unknowns', H(1).passes, size(H(1).A, 1), H(1).coarseSize);
+  orders = arrayfun(@(entry) size(entry.A, 1), H);
+  expect(isequal([H(1:3).passes], [1 1 2]) && orders(3) <= orders(1) / 4 ...
+         && H(3).coarseSize * 3 <= orders(3), 'anisotropic: passes %s, orders %s', ...
+         mat2str([H.passes]), mat2str(orders));
   H = amgSetup(gallery('poisson', 40), 'coarsest', 40, 'maxLevels', 2);
   expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'dense'), 'maxLevels 2: %d levels', numel(H));
 end
