@@ -91,10 +91,13 @@ void fillColumnsOfRowStart(const RowStartMatrix& matrix, RowMergeWorkspace& work
     });
 }
 
-// The hosts' two index types: int (MATLAB's compatible API) and size_t.
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
 template void fillColumnsOfRowStart(const RowStartMatrix&, RowMergeWorkspace&,
                                     CompressedColumnsOut<int32_t>);
 template void fillColumnsOfRowStart(const RowStartMatrix&, RowMergeWorkspace&,
                                     CompressedColumnsOut<size_t>);
+template void fillColumnsOfRowStart(const RowStartMatrix&, RowMergeWorkspace&,
+                                    CompressedColumnsOut<int64_t>);
 
 }  // namespace coarsen

@@ -3,9 +3,10 @@
 // MATLAB and Octave store a sparse matrix column by column: per column the
 // offset of its first entry (and one past the last column, the entry count),
 // per entry its 0-based row and its value, rows ascending within a column
-// and no row twice. The offsets and rows are mwIndex, a 32-bit int under
-// MATLAB's compatible array-dimension API and size_t otherwise, so the view
-// takes the index type as a parameter; the core is built for both.
+// and no row twice. The offsets and rows are mwIndex: a 32-bit int under
+// MATLAB's compatible array-dimension API, size_t in MATLAB's default one,
+// and a signed 64-bit integer in Octave; so the view takes the index type as
+// a parameter, and the core is built for all three.
 #pragma once
 
 #include <cstdint>

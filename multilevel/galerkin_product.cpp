@@ -139,14 +139,19 @@ void fillGalerkinProduct(const CompressedColumns<Index>& a, GalerkinWorkspace& w
     gatherColumns<true>(a, workspace, out);
 }
 
-// The hosts' two index types: int (MATLAB's compatible API) and size_t.
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
 template size_t countGalerkinProduct(const CompressedColumns<int32_t>&, const double*, int32_t,
                                      GalerkinWorkspace&);
 template size_t countGalerkinProduct(const CompressedColumns<size_t>&, const double*, int32_t,
+                                     GalerkinWorkspace&);
+template size_t countGalerkinProduct(const CompressedColumns<int64_t>&, const double*, int32_t,
                                      GalerkinWorkspace&);
 template void fillGalerkinProduct(const CompressedColumns<int32_t>&, GalerkinWorkspace&,
                                   CompressedColumnsOut<int32_t>);
 template void fillGalerkinProduct(const CompressedColumns<size_t>&, GalerkinWorkspace&,
                                   CompressedColumnsOut<size_t>);
+template void fillGalerkinProduct(const CompressedColumns<int64_t>&, GalerkinWorkspace&,
+                                  CompressedColumnsOut<int64_t>);
 
 }  // namespace coarsen

@@ -49,10 +49,13 @@ int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const doubl
     return allDiagonalsNonzero;
 }
 
-// The hosts' two index types: int (MATLAB's compatible API) and size_t.
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&, const double*,
                                            double*);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const double*,
+                                           double*);
+template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
                                            double*);
 
 }  // namespace coarsen

@@ -53,10 +53,13 @@ void l1JacobiSweep(const CompressedColumns<Index>& a, const double* b, double* x
     }
 }
 
-// The hosts' two index types: int (MATLAB's compatible API) and size_t.
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
 template void l1JacobiSweep(const CompressedColumns<int32_t>&, const double*, double*,
                             L1JacobiWorkspace&);
 template void l1JacobiSweep(const CompressedColumns<size_t>&, const double*, double*,
+                            L1JacobiWorkspace&);
+template void l1JacobiSweep(const CompressedColumns<int64_t>&, const double*, double*,
                             L1JacobiWorkspace&);
 
 }  // namespace coarsen

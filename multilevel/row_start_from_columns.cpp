@@ -67,8 +67,8 @@ void transposeToRowStart(const CompressedColumns<Index, Value>& a, int32_t* curs
     }
 }
 
-// The hosts' two index types, int (MATLAB's compatible API) and size_t,
-// over double and logical values.
+// The hosts' index types, int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB), over double and logical values.
 #define COARSEN_ROW_START_FROM_COLUMNS(Index, Value)                                         \
     template void columnsAsRowStart(const CompressedColumns<Index, Value>&, int32_t*,       \
                                     int32_t*, double*);                                     \
@@ -77,7 +77,9 @@ void transposeToRowStart(const CompressedColumns<Index, Value>& a, int32_t* curs
 COARSEN_ROW_START_FROM_COLUMNS(int32_t, double)
 COARSEN_ROW_START_FROM_COLUMNS(int32_t, unsigned char)
 COARSEN_ROW_START_FROM_COLUMNS(size_t, double)
+COARSEN_ROW_START_FROM_COLUMNS(int64_t, double)
 COARSEN_ROW_START_FROM_COLUMNS(size_t, unsigned char)
+COARSEN_ROW_START_FROM_COLUMNS(int64_t, unsigned char)
 #undef COARSEN_ROW_START_FROM_COLUMNS
 
 }  // namespace coarsen
