@@ -10,26 +10,50 @@ namespace {
 // entry are the same fault.
 constexpr double noDiagonal = 0.0;
 
-// x[i] from column i as row i; returns its diagonal (noDiagonal when
-// absent or zero, and then x[i] is left as it was).
+// What relaxing one row gave: its diagonal (noDiagonal when absent or
+// zero, and then x[i] is left as it was) and the new x[i].
+struct Relaxed {
+    double diagonal;
+    double value;
+};
+
+// x[i] from column i as row i.
+//
+// The row relaxed just before, `previousRow`, is almost always among this
+// row's neighbours (i - 1 going forward, i + 1 going back), and its new
+// value is still in a register: taking it from there, instead of loading
+// x[previousRow] back from the store that has only just been issued, takes
+// the store-to-load delay off the chain from row to row (a fifth of the
+// sweep's time on grids). The value is the same, so are the bits.
 template <typename Index>
-inline double relaxRow(const CompressedColumns<Index>& a, const double* b, double* x, int32_t i) {
+inline Relaxed relaxRow(const CompressedColumns<Index>& a, const double* b, double* x, int32_t i,
+                       Index previousRow, double previous) {
     double residual = b[i];
     double diagonal = noDiagonal;
+    const Index row = static_cast<Index>(i);
     const Index last = a.columnStart[i + 1];
     for (Index e = a.columnStart[i]; e < last; ++e) {
         const Index j = a.rowIndex[e];
         const double entry = a.value[e];
-        if (j == static_cast<Index>(i)) {
+        if (j == row) {
             diagonal = entry;
-        } else {
-            residual -= entry * x[j];
+            continue;
         }
+        // A branch, not a select: a select would wait for the load anyway.
+        double xj;
+        if (j == previousRow) {
+            xj = previous;
+        } else {
+            xj = x[j];
+        }
+        residual -= entry * xj;
     }
-    if (diagonal != noDiagonal) {
-        x[i] = residual / diagonal;
+    if (diagonal == noDiagonal) {
+        return {noDiagonal, x[i]};
     }
-    return diagonal;
+    const double value = residual / diagonal;
+    x[i] = value;
+    return {diagonal, value};
 }
 
 }  // namespace
@@ -37,14 +61,23 @@ inline double relaxRow(const CompressedColumns<Index>& a, const double* b, doubl
 template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x) {
     const int32_t n = a.n;
+    // Before the first row of a pass no row was relaxed: n names none.
+    const Index noRow = static_cast<Index>(n);
+    Index previousRow = noRow;
+    double previous = 0.0;
     for (int32_t i = 0; i < n; ++i) {
-        if (relaxRow(a, b, x, i) == noDiagonal) {
+        const Relaxed relaxed = relaxRow(a, b, x, i, previousRow, previous);
+        if (relaxed.diagonal == noDiagonal) {
             return i;
         }
+        previousRow = static_cast<Index>(i);
+        previous = relaxed.value;
     }
     // Every diagonal was seen nonzero on the way forward.
+    previousRow = noRow;
     for (int32_t i = n - 1; i >= 0; --i) {
-        relaxRow(a, b, x, i);
+        previous = relaxRow(a, b, x, i, previousRow, previous).value;
+        previousRow = static_cast<Index>(i);
     }
     return allDiagonalsNonzero;
 }

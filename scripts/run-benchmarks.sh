@@ -17,6 +17,7 @@ for program in quenlet_bench plimsor_bench korvane_bench; do
 done
 echo "== Octave: modules against vectorised Octave, in one process"
 (cd "$build/bench-octave" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o hostFloor "$root/bench/octave/hostFloor.cpp")
+(cd "$build/bench-octave" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o sparsePass "$root/bench/octave/sparsePass.cpp")
 octave-cli --no-history --no-gui --norc --path "$build/octave" --path "$build/bench-octave" \
-  --path "$root/bench/octave" --eval "benchModules('$out/octave.md'); benchKorvane('$out/octave.md')"
+  --path "$root/bench/octave" --eval "benchModules('$out/octave.md'); benchKorvane('$out/octave.md'); benchMultilevel('$out/octave.md')"
 echo "Tables written to $out"
