@@ -14,9 +14,20 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: deps-test $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The Octave modules and what goes on the path beside them, in build/octave.
-octave: deps-demo $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) --target octave_modules
+# The Octave modules and what goes on the path beside them, in build/octave,
+# by the toolbox's build function alone (no CMake, no test libraries).
+# Rebuilt when a file of modules.txt's folders, or of gateways/ or toolbox/,
+# changes.
+MODULE_ITEMS := $(shell awk '$$1 == "module" { for (i = 4; i <= NF; i++) print $$i }' modules.txt)
+MODULE_INPUTS := modules.txt flags.txt $(wildcard gateways/* toolbox/*.m) \
+  $(sort $(foreach item,$(MODULE_ITEMS),$(wildcard $(item)/*.?pp $(dir $(item))*.?pp)))
+
+octave: $(BUILD_DIR)/octave/.built
+
+$(BUILD_DIR)/octave/.built: $(MODULE_INPUTS) | deps-demo
+	octave-cli --no-history --no-gui --norc --path toolbox \
+	  --eval "buildModules('$(abspath $(BUILD_DIR))/octave')"
+	touch $@
 
 demo: octave
 	octave-cli --no-history --no-gui --norc --path $(BUILD_DIR)/octave --path toolbox/demo \

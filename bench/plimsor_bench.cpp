@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "ascending_rows.hpp"
 #include "bench_statistics.hpp"
 #include "plimsor_reference.hpp"
 #include "row_start_checks.hpp"
@@ -147,6 +146,19 @@ void PlimsorStraightforward(benchmark::State& state) {
     report(state, input);
 }
 
+// The first row, by rowSpan, whose columns fall somewhere; 0 when none does.
+int32_t firstDescendingRow(const coarsen::RowStartMatrix& matrix) {
+    for (int32_t i = 1; i <= matrix.n; ++i) {
+        const coarsen::RowSpan span = coarsen::rowSpan(matrix, i);
+        for (int32_t e = span.first + 1; e <= span.last; ++e) {
+            if (matrix.colIndex[e] < matrix.colIndex[e - 1]) {
+                return i;
+            }
+        }
+    }
+    return 0;
+}
+
 // The argument checks as passes of their own (row starts, column range,
 // ascending rows): an upper bound on what the checks folded into the core's
 // passes cost, to set against a whole call.
@@ -156,7 +168,7 @@ void SeparateChecks(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(coarsen::checkRowStarts(m.rowStart.data(), m.n, m.nnz()));
         benchmark::DoNotOptimize(coarsen::findColumnOutsideRange(m.colIndex.data(), m.nnz(), m.n));
-        benchmark::DoNotOptimize(coarsen::findDescendingRow(m.view()));
+        benchmark::DoNotOptimize(firstDescendingRow(m.view()));
         benchmark::ClobberMemory();
     }
     report(state, input);

@@ -9,7 +9,7 @@ void computeRowLasts(const RowStartMatrix& matrix, int32_t* rowLasts) {
     for (int32_t row = matrix.n; row >= 1; --row) {
         const int32_t first = matrix.rowStart[row - 1];
         if (first == noRowStart) {
-            rowLasts[row - 1] = noRowStart - 1;
+            rowLasts[row - 1] = noRowLast;
         } else {
             rowLasts[row - 1] = nextStart - 1;
             nextStart = first;

@@ -11,8 +11,11 @@
 
 namespace coarsen {
 
-/// The start of a row that holds no entries.
+/// The start of a row marked as holding no entries.
 constexpr int32_t noRowStart = -1;
+/// The last entry of a row marked noRowStart: below its first, so that the
+/// span (noRowStart, noRowLast) is empty.
+constexpr int32_t noRowLast = noRowStart - 1;
 
 /// A view over three arrays in row-start form; it owns none of them.
 struct RowStartMatrix {
@@ -39,7 +42,7 @@ struct RowSpan {
 inline RowSpan rowSpan(const RowStartMatrix& matrix, int32_t row) {
     const int32_t first = matrix.rowStart[row - 1];
     if (first == noRowStart) {
-        return {noRowStart, noRowStart - 1};
+        return {noRowStart, noRowLast};
     }
     if (matrix.rowLastTable != nullptr) {
         return {first, matrix.rowLastTable[row - 1]};

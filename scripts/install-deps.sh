@@ -3,11 +3,15 @@
 # missing, and says which. Usage: install-deps.sh [build|test|demo|bench]
 set -eu
 purpose=${1:-test}
-packages="cmake g++ make octave octave-dev libgtest-dev libgmock-dev libbenchmark-dev"
+# The Octave modules need only Octave's build command and a C++17 compiler;
+# the tests and benchmarks add CMake and their libraries.
+packages="g++ make octave octave-dev"
+cmake_builds="cmake libgtest-dev libgmock-dev libbenchmark-dev"
 case "$purpose" in
-  test) packages="$packages clang libclang-rt-14-dev" ;;
-  demo) packages="$packages" ;;
-  bench) packages="$packages" ;;
+  demo) ;;
+  build|bench) packages="$packages $cmake_builds" ;;
+  test) packages="$packages $cmake_builds clang libclang-rt-14-dev" ;;
+  *) echo "install-deps.sh: unknown purpose $purpose" >&2; exit 2 ;;
 esac
 missing=""
 for package in $packages; do

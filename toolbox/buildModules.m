@@ -1,5 +1,5 @@
-function buildModules(outputFolder, moduleNames)
-%BUILDMODULES  Compile the Quenlet, Plimsor and Korvane modules.
+function buildModules(outputFolder, moduleNames, extraFlags)
+%BUILDMODULES  Compile the toolbox's modules (Quenlet, Plimsor, Korvane, ...).
 %   BUILDMODULES() compiles every module into build/octave (under Octave)
 %   or build/matlab (under MATLAB) below the project folder, and copies
 %   beside them the help files and helper functions that a user puts on the
@@ -8,12 +8,21 @@ function buildModules(outputFolder, moduleNames)
 %   BUILDMODULES(OUTPUTFOLDER) compiles into OUTPUTFOLDER instead.
 %
 %   BUILDMODULES(OUTPUTFOLDER, NAMES) compiles only the modules named in the
-%   cell array NAMES, for example {'Quenlet', 'Korvane'}.
+%   cell array NAMES, for example {'Quenlet', 'Korvane'}; {} means all.
 %
-%   Under Octave it uses mkoctfile --mex; under MATLAB the mex command with
-%   a C++17 compiler (mex -setup C++). Results are computed without fused
-%   multiply-add contraction or fast math, so that they are the same bits on
-%   every machine.
+%   BUILDMODULES(OUTPUTFOLDER, NAMES, EXTRAFLAGS) adds the character vector
+%   EXTRAFLAGS to the compiler and linker flags (Octave and GCC-style
+%   compilers only), for example the sanitizers of a test build.
+%
+%   The modules and their sources are listed in modules.txt, the compiler
+%   flags in flags.txt, both at the top of the project. Under Octave it uses
+%   mkoctfile --mex (any platform with a C++17 compiler); under MATLAB the
+%   mex command with the C++ compiler chosen by mex -setup C++ (Microsoft
+%   Visual C++ or MinGW-w64 on Windows, Xcode's clang on macOS, gcc on
+%   Linux), with MATLAB's default 64-bit array sizes. Results are computed
+%   without fused multiply-add contraction or fast math, so that they are
+%   the same bits on every machine. It prints the folder it built into and
+%   the addpath call that makes the modules usable.
 %
 %   Example:
 %     cd path/to/project/toolbox
@@ -34,6 +43,13 @@ function buildModules(outputFolder, moduleNames)
   if ~ischar(outputFolder)
     error('buildModules:badFolder', 'buildModules: the output folder must be a character vector');
   end
+  wanted = {};
+  if nargin >= 2
+    wanted = moduleNames;
+  end
+  if nargin < 3
+    extraFlags = '';
+  end
   if ~exist(outputFolder, 'dir')
     [made, message] = mkdir(outputFolder);
     if ~made
@@ -41,52 +57,123 @@ function buildModules(outputFolder, moduleNames)
     end
   end
 
-  wanted = {};
-  if nargin >= 2
-    wanted = moduleNames;
+  [modules, hostSources] = readModules(projectFolder);
+  flags = readFlags(projectFolder);
+  unknown = setdiff(wanted, {modules.name});
+  if ~isempty(unknown)
+    error('buildModules:badModule', 'buildModules: no module named %s in modules.txt', unknown{1});
   end
-  includes = {['-I' fullfile(projectFolder, 'common')]};
-  for module = moduleList()
-    gateway = fullfile(projectFolder, module.folder, [module.name '.cpp']);
-    if ~exist(gateway, 'file') || (~isempty(wanted) && ~any(strcmp(wanted, module.name)))
-      continue;   % a module not built here
+  built = {};
+  for module = modules
+    if ~isempty(wanted) && ~any(strcmp(wanted, module.name))
+      continue;
     end
-    sources = [sourcesIn(projectFolder, module.folder), sourcesIn(projectFolder, 'common')];
-    moduleIncludes = [includes, {['-I' fullfile(projectFolder, module.folder)]}];
+    sources = [{module.gateway}, hostSources, module.sources];
+    includes = cellfun(@(folder) ['-I' folder], ...
+                       [{fullfile(projectFolder, 'gateways')}, module.folders], ...
+                       'UniformOutput', false);
     if onOctave
-      compileForOctave(module.name, outputFolder, moduleIncludes, sources, projectFolder);
+      compileForOctave(module.name, outputFolder, includes, sources, flags, extraFlags, projectFolder);
     else
-      compileForMatlab(module.name, outputFolder, moduleIncludes, sources);
+      compileForMatlab(module.name, outputFolder, includes, sources, flags, extraFlags);
     end
-    copyfile(fullfile(toolboxFolder, [module.name '.m']), outputFolder);
-    fprintf('built %s\n', fullfile(outputFolder, module.name));
+    built{end + 1} = module.name; %#ok<AGROW>
   end
-  for helper = helperList()
-    copyfile(fullfile(toolboxFolder, [helper{1} '.m']), outputFolder);
+  % Beside the modules: their help files and every other function of the
+  % toolbox folder (the helpers), not this build function or the folder's
+  % Contents.m.
+  listing = dir(fullfile(toolboxFolder, '*.m'));
+  others = setdiff({listing.name}, [strcat({modules.name}, '.m'), {'buildModules.m', 'Contents.m'}]);
+  for file = [strcat(built, '.m'), others]
+    copyfile(fullfile(toolboxFolder, file{1}), outputFolder);
+  end
+  fprintf('buildModules: built %s into %s\n', strjoin(built, ', '), outputFolder);
+  fprintf('buildModules: to use them, addpath(''%s'')\n', outputFolder);
+end
+
+function words = manifestLines(file)
+  % The words of every line of a manifest file that is not blank or a
+  % comment (from # to the end of the line), one cell array per line.
+  text = fileread(file);
+  lines = regexp(text, '\r?\n', 'split');
+  words = {};
+  for k = 1:numel(lines)
+    line = regexprep(lines{k}, '#.*', '');
+    lineWords = regexp(line, '\S+', 'match');
+    if ~isempty(lineWords)
+      words{end + 1} = lineWords; %#ok<AGROW>
+    end
   end
 end
 
-function modules = moduleList()
-  % Each module is its gateway <name>.cpp and every other source in its
-  % folder, compiled with the shared sources of common/.
-  modules = struct('name', {'Quenlet', 'Plimsor', 'Korvane'}, ...
-                   'folder', {'rowindex', 'weights', 'aggregation'});
+function [modules, hostSources] = readModules(projectFolder)
+  % modules.txt: "host SOURCE..." and "module NAME GATEWAY CORE...", where a
+  % CORE item is a folder (every .cpp in it) or one .cpp file.
+  modules = struct('name', {}, 'gateway', {}, 'sources', {}, 'folders', {});
+  hostSources = {};
+  for line = manifestLines(fullfile(projectFolder, 'modules.txt'))
+    words = line{1};
+    switch words{1}
+      case 'host'
+        hostSources = [hostSources, cellfun(@(file) existingFile(projectFolder, file), ...
+                                            words(2:end), 'UniformOutput', false)]; %#ok<AGROW>
+      case 'module'
+        module = struct('name', words{2}, 'gateway', existingFile(projectFolder, words{3}), ...
+                        'sources', {{}}, 'folders', {{}});
+        for item = words(4:end)
+          if numel(item{1}) > 4 && strcmp(item{1}(end - 3:end), '.cpp')
+            module.sources{end + 1} = existingFile(projectFolder, item{1});
+            folder = fileparts(module.sources{end});
+          else
+            folder = fullfile(projectFolder, item{1});
+            listing = dir(fullfile(folder, '*.cpp'));
+            if isempty(listing)
+              error('buildModules:badManifest', ...
+                    'buildModules: modules.txt names the folder %s, which holds no .cpp file', item{1});
+            end
+            module.sources = [module.sources, ...
+                              cellfun(@(file) fullfile(folder, file), {listing.name}, ...
+                                      'UniformOutput', false)];
+          end
+          if ~any(strcmp(module.folders, folder))
+            module.folders{end + 1} = folder;
+          end
+        end
+        modules(end + 1) = module; %#ok<AGROW>
+      otherwise
+        error('buildModules:badManifest', 'buildModules: modules.txt: unknown line kind ''%s''', words{1});
+    end
+  end
 end
 
-function sources = sourcesIn(projectFolder, folder)
-  listing = dir(fullfile(projectFolder, folder, '*.cpp'));
-  sources = cellfun(@(file) fullfile(projectFolder, folder, file), {listing.name}, ...
-                    'UniformOutput', false);
+function path = existingFile(projectFolder, relative)
+  path = fullfile(projectFolder, relative);
+  if ~exist(path, 'file')
+    error('buildModules:badManifest', 'buildModules: modules.txt names %s, which does not exist', relative);
+  end
 end
 
-function helpers = helperList()
-  % Plain functions that go on the path beside the modules.
-  helpers = {'sparseToRowStart', 'rowStartToSparse', 'findAggregates', 'aggregationMatrix'};
+function flags = readFlags(projectFolder)
+  % flags.txt: "KEY FLAG..." lines; the result has one field per key, each
+  % the flags joined by spaces.
+  flags = struct();
+  for line = manifestLines(fullfile(projectFolder, 'flags.txt'))
+    flags.(line{1}{1}) = strjoin(line{1}(2:end), ' ');
+  end
 end
 
-function compileForOctave(name, outputFolder, includes, sources, projectFolder)
-  flags = '-O2 -std=c++17 -ffp-contract=off -fno-fast-math -fvisibility=hidden -fPIC';
-  exportMap = ['-Wl,--version-script=' fullfile(projectFolder, 'common', 'mex_exports.map')];
+function compileForOctave(name, outputFolder, includes, sources, flags, extraFlags, projectFolder)
+  % A module exports mexFunction alone: Apple's linker takes a list of the
+  % exported symbols, GNU ld on Linux a version script; on Windows the
+  % gateways' dllexport of mexFunction alone decides.
+  if ismac()
+    linkFlags = {['-Wl,-exported_symbols_list,' fullfile(projectFolder, 'gateways', 'mex_exports.list')]};
+  elseif ispc()
+    linkFlags = {};
+  else
+    linkFlags = {['-Wl,--version-script=' fullfile(projectFolder, 'gateways', 'mex_exports.map')]};
+  end
+  linkFlags = [linkFlags, regexp(extraFlags, '\S+', 'match')];
   % Objects go to a scratch folder, so that modules sharing a source do not
   % meet and the source folders stay clean.
   scratch = tempname();
@@ -94,24 +181,40 @@ function compileForOctave(name, outputFolder, includes, sources, projectFolder)
   cleanup = onCleanup(@() rmdir(scratch, 's'));
   previousFlags = getenv('CXXFLAGS');
   restoreFlags = onCleanup(@() setenv('CXXFLAGS', previousFlags));
-  setenv('CXXFLAGS', flags);
+  setenv('CXXFLAGS', strtrim([flags.optimize ' ' flags.cxx ' ' extraFlags]));
   here = pwd();
   back = onCleanup(@() cd(here));
   cd(scratch);
   [output, status] = mkoctfile('--mex', '-o', fullfile(outputFolder, name), includes{:}, ...
-                               sources{:}, exportMap);
+                               sources{:}, linkFlags{:});
   if status ~= 0
     error('buildModules:compileFailed', 'buildModules: compiling %s failed:\n%s', name, output);
   end
 end
 
-function compileForMatlab(name, outputFolder, includes, sources)
-  if ispc()
-    flags = 'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise';
-  else
-    flags = 'CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math -fvisibility=hidden';
+function compileForMatlab(name, outputFolder, includes, sources, flags, extraFlags)
+  % The default API: 64-bit sizes (mwSize is size_t), the C Matrix API the
+  % gateways are written against. The C++17 flag and the floating-point
+  % flags go where the compiler mex has selected reads them: COMPFLAGS for
+  % Microsoft's compiler, CXXFLAGS for GCC, Clang and MinGW-w64. Exports:
+  % mex links a module exporting its entry point only; the gateways also
+  % declare mexFunction alone visible, and the flags hide everything else.
+  compiler = mex.getCompilerConfigurations('C++', 'Selected');
+  if isempty(compiler)
+    error('buildModules:noCompiler', ...
+          'buildModules: mex has no C++ compiler selected; run mex -setup C++ first');
   end
-  % The compatible array-dimension API: 32-bit sizes, the _700 entry points.
-  mex('-compatibleArrayDims', '-outdir', outputFolder, '-output', name, flags, ...
-      includes{:}, sources{:});
+  if usesMicrosoftFlags(compiler)
+    compilerFlags = ['COMPFLAGS=$COMPFLAGS ' flags.msvc];
+  else
+    compilerFlags = strtrim(['CXXFLAGS=$CXXFLAGS ' flags.cxx ' ' extraFlags]);
+  end
+  mex('-outdir', outputFolder, '-output', name, compilerFlags, includes{:}, sources{:});
+end
+
+function microsoft = usesMicrosoftFlags(compiler)
+  % Microsoft's compiler (and those that take its command line) on Windows;
+  % MinGW-w64 is a Windows compiler too but reads GCC's flags.
+  isMinGW = ~isempty(strfind(lower([compiler.ShortName ' ' compiler.Name]), 'mingw')); %#ok<STREMP>
+  microsoft = strcmp(compiler.Manufacturer, 'Microsoft') || (ispc() && ~isMinGW);
 end

@@ -16,9 +16,9 @@ function A = rowStartToSparse(rowStart, colIndex, value, n, nnzCount)
 %
 %   Example:
 %     A = sparse([0 2 0; 1 0 3; 0 0 0]);
-%     [rowStart, colIndex, value, n, nnz] = sparseToRowStart(A);
+%     [rowStart, colIndex, value, n, entryCount] = sparseToRowStart(A);
 %     % rowStart = [0 1 -1], colIndex = [2 1 3], value = [2 1 3]
-%     isequal(rowStartToSparse(rowStart, colIndex, value, n, nnz), A)   % true
+%     isequal(rowStartToSparse(rowStart, colIndex, value, n, entryCount), A)   % true
 %
 %   See also sparseToRowStart, Plimsor.
 

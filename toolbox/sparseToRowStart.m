@@ -23,8 +23,8 @@ function [rowStart, colIndex, value, n, nnzCount] = sparseToRowStart(A, option)
 %
 %   Example:
 %     A = gallery('poisson', 3);                 % 9 x 9, symmetric
-%     [rowStart, colIndex, value, n, nnz] = sparseToRowStart(A, 'symmetric');
-%     B = rowStartToSparse(rowStart, colIndex, value, n, nnz);
+%     [rowStart, colIndex, value, n, entryCount] = sparseToRowStart(A, 'symmetric');
+%     B = rowStartToSparse(rowStart, colIndex, value, n, entryCount);
 %     isequal(A, B)                              % true
 %
 %   See also rowStartToSparse, findAggregates, Quenlet, Plimsor, Korvane.

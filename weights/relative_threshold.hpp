@@ -1,6 +1,11 @@
-// Relative strength of every entry against its row's most negative value.
+// Relative strength of every entry of a row against the row's most negative
+// value, and the count of the kept entries per column that the transpose
+// needs.
 #pragma once
 
+#include <cstdint>
+
+#include "drop_tolerance.hpp"
 #include "row_start_matrix.hpp"
 
 namespace coarsen {
@@ -14,13 +19,21 @@ inline double thresholdedRatio(double value, double rowMin, double theta) {
     return theta > ratio ? 0.0 : ratio;
 }
 
-/// value[k] = thresholdedRatio(value[k], rowMin[i-1], theta) for every entry
-/// k of every row i.
-///   matrix  the working matrix; its spans are read (matrix.value may be
-///           `value` itself)
-///   rowMin  n row minima from rowMinimum, read
-///   value   nnz working values, in-out
-void relativeThreshold(const RowStartMatrix& matrix, const double* rowMin, double theta,
-                       double* value);
+/// working[e] = thresholdedRatio(working[e], rowMin, theta) for every entry e
+/// of the span, and ++keptPerColumn[colIndex[e] - 1] for each ratio that
+/// isKept.
+///   colIndex       the row's 1-based columns, all in 1..n, read
+///   working        the row's scaled values, in-out
+///   keptPerColumn  n counts, in-out
+inline void thresholdRow(RowSpan span, const int32_t* colIndex, double rowMin, double theta,
+                         double* working, int32_t* keptPerColumn) {
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        const double ratio = thresholdedRatio(working[e], rowMin, theta);
+        working[e] = ratio;
+        if (isKept(ratio)) {
+            ++keptPerColumn[colIndex[e] - 1];
+        }
+    }
+}
 
 }  // namespace coarsen

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "drop_tolerance.hpp"
+#include "prefix_sum.hpp"
 
 namespace coarsen {
 
@@ -17,47 +18,19 @@ RowStartMatrix KeptTranspose::view() const {
     return matrix;
 }
 
-int32_t cumulativeSum(const int32_t* counts, int32_t n, int32_t* cursor) {
-    int32_t sum = 0;
-    for (int32_t j = 0; j < n; ++j) {
-        sum += counts[j];
-        cursor[j] = sum;
-    }
-    return sum;
-}
-
-KeptTranspose transposeKept(const RowStartMatrix& matrix) {
-    // 1. Count: the kept entries of every column, walking the entry indices.
-    WorkingVector<int32_t> counts(static_cast<size_t>(matrix.n), 0);
-    for (int32_t k = 0; k < matrix.nnz; ++k) {
-        if (isKept(matrix.value[k])) {
-            ++counts[matrix.colIndex[k] - 1];
-        }
-    }
-    return transposeKeptFromCounts(matrix, std::move(counts));
-}
-
-KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix,
-                                      WorkingVector<int32_t>&& counts) {
+KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn) {
     const int32_t n = matrix.n;
     KeptTranspose transposed;
     transposed.n = n;
-    transposed.rowStart.resize(static_cast<size_t>(n));
 
-    // 2. Prefix sum, in place: counts[j] becomes the first slot of row j+1,
-    //    the cursor of the placing pass; an empty row is marked noRowStart.
-    int32_t* cursor = counts.data();
-    int32_t kept = 0;
-    for (int32_t j = 0; j < n; ++j) {
-        const int32_t count = cursor[j];
-        transposed.rowStart[j] = count == 0 ? noRowStart : kept;
-        cursor[j] = kept;
-        kept += count;
-    }
+    // 1. The counts are the caller's. Prefix sum, in place: keptPerColumn[j]
+    //    becomes the first slot of row j+1, the cursor of the placing pass.
+    int32_t* cursor = keptPerColumn.data();
+    const int32_t kept = countsToStarts(cursor, n);
     transposed.colIndex.resize(static_cast<size_t>(kept));
     transposed.sourceEntry.resize(static_cast<size_t>(kept));
 
-    // 3. Place: rows of the source from first to last, and each row's
+    // 2. Place: rows of the source from first to last, and each row's
     //    entries in order, so every block fills from its start in ascending
     //    source-row order without sorting.
     int32_t* colIndex = transposed.colIndex.data();
@@ -73,12 +46,19 @@ KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix,
         }
     }
 
-    // 4. Each cursor now stands one past the end of its row: the row-end
-    //    table, in the same array.
+    // 3. Each cursor now stands one past the end of its row, where the next
+    //    row starts: the row starts, an empty row marked noRowStart, and the
+    //    row-end table, in the cursors' array.
+    transposed.rowStart.resize(static_cast<size_t>(n));
+    int32_t start = 0;
     for (int32_t j = 0; j < n; ++j) {
-        cursor[j] = transposed.rowStart[j] == noRowStart ? noRowStart - 1 : cursor[j] - 1;
+        const int32_t end = cursor[j];
+        const bool empty = end == start;
+        transposed.rowStart[j] = empty ? noRowStart : start;
+        cursor[j] = empty ? noRowLast : end - 1;
+        start = end;
     }
-    transposed.rowLast = std::move(counts);
+    transposed.rowLast = std::move(keptPerColumn);
     return transposed;
 }
 

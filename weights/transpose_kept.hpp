@@ -1,24 +1,20 @@
 // Transpose of the entries of a matrix that are kept (value > dropTolerance).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
-
-#include "working_memory.hpp"
 
 #include "row_start_matrix.hpp"
+#include "working_memory.hpp"
 
 namespace coarsen {
 
 /// A matrix in row-start form that owns its arrays: the transpose of the
 /// kept entries. Every row without entries is marked noRowStart (it holds no
-/// empty row of the look-ahead form), and rows list their columns in
-/// ascending order.
+/// zero-length row), and rows list their columns in ascending order.
 struct KeptTranspose {
     int32_t n = 0;                 ///< rows, the n of the source
     WorkingVector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
-    WorkingVector<int32_t> rowLast;  ///< n last entry indices (noRowStart - 1 for an empty row)
+    WorkingVector<int32_t> rowLast;  ///< n last entry indices, noRowLast for a row marked noRowStart
     WorkingVector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
     /// nnz 0-based entry numbers in the source: the value of entry t is the
     /// source's value[sourceEntry[t]], read there instead of copied (on
@@ -33,22 +29,14 @@ struct KeptTranspose {
     RowStartMatrix view() const;
 };
 
-/// cursor[j] = counts[0] + ... + counts[j] for j in 0..n-1 (one past the
-/// last slot of block j); returns the total.
-///   counts  n counts, read;  cursor  n elements, written
-int32_t cumulativeSum(const int32_t* counts, int32_t n, int32_t* cursor);
-
 /// transposed(j, i) = matrix(i, j) for every entry with isKept(value): row j
 /// lists the kept entries of column j of `matrix`, numbered by their source
 /// row and naming their source entry, in ascending source row order
 /// (repeated columns of one source row keep their order). The columns of
 /// `matrix` must lie in 1..n.
-KeptTranspose transposeKept(const RowStartMatrix& matrix);
-
-/// The same transpose when counts[j-1], the kept entries of column j, is
-/// already known (the module's fused pass counts them). counts: n, taken
-/// over: its array becomes the transpose's row-end table.
-KeptTranspose transposeKeptFromCounts(const RowStartMatrix& matrix,
-                                      WorkingVector<int32_t>&& counts);
+///   keptPerColumn  n counts, keptPerColumn[j-1] = the kept entries of column
+///                  j (the module's fused pass counts them); taken over: its
+///                  array becomes the transpose's row-end table
+KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn);
 
 }  // namespace coarsen

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "drop_tolerance.hpp"
 #include "relative_threshold.hpp"
-#include "row_minimum.hpp"
+#include "scale_row.hpp"
 #include "symmetric_average.hpp"
 
 namespace coarsen {
@@ -53,56 +52,26 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
     return false;
 }
 
-// One pass over the rows that does, per row, what the separate passes do
-// over the whole matrix: check the columns, scale (scaleColumns), take the
-// row minimum (rowMinimum), threshold (relativeThreshold) and count the
-// kept entries per column (the first phase of transposeKept). The row's
-// entries stay in cache between the steps. The results are the passes'
-// own: every entry belongs to exactly one row once the row starts are
-// valid, and each step of an entry depends only on its row.
+// One pass over the rows that does, per row, what separate passes would do
+// over the whole matrix: check the columns and scale them (scaleRow), take
+// the row minimum (scaleRow too), threshold and count the kept entries per
+// column for the transpose (thresholdRow). The row's entries stay in cache
+// between the steps. The results are the separate passes' own: every entry
+// belongs to exactly one row once the row starts are valid, and each step of
+// an entry depends only on its row.
 WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
-                                   double* working, int32_t* columnCounts) {
+                                   double* working, int32_t* keptPerColumn) {
     WeightCheck check;
-    const int32_t* colIndex = input.colIndex;
-    const uint32_t n = static_cast<uint32_t>(input.n);
     for (int32_t i = 1; i <= input.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        // The checks gather flags over the row and are looked at once per
-        // row, so that the entry loop holds no branch of its own for them.
-        // A row that is being walked exists, so n >= 1 and column factor 0
-        // stands in for the factor of a column outside 1..n until the flag
-        // stops the pass; no value scaled by it is ever used.
-        bool outsideRange = false;
-        bool descending = false;
-        int32_t previousColumn = 1;
-        double minimum = 0.0;
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t column = colIndex[e];
-            // column - 1 outside 0..n-1, in one unsigned comparison (the
-            // subtraction in unsigned arithmetic, where it cannot overflow).
-            const uint32_t slot = static_cast<uint32_t>(column) - 1u;
-            const bool inside = slot < n;
-            outsideRange |= !inside;
-            descending |= column < previousColumn;
-            previousColumn = column;
-            const double scaled = input.columnScale[inside ? slot : 0u] * input.value[e];
-            working[e] = scaled;
-            if (minimum > scaled) {
-                minimum = scaled;
-            }
-        }
-        if (outsideRange || descending) {
+        const ScaledRow scaled = scaleRow(span, input.colIndex, input.value, input.columnScale,
+                                          input.n, working);
+        if (scaled.outsideRange || scaled.descending) {
             if (recordRowFault(input, i, span, check)) {
                 return check;  // a column outside 1..n: stop before it is used
             }
         }
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            const double ratio = thresholdedRatio(working[e], minimum, input.theta);
-            working[e] = ratio;
-            if (isKept(ratio)) {
-                ++columnCounts[colIndex[e] - 1];
-            }
-        }
+        thresholdRow(span, input.colIndex, scaled.minimum, input.theta, working, keptPerColumn);
     }
     return check;
 }
@@ -129,13 +98,13 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     }
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
-    WorkingVector<int32_t> columnCounts(static_cast<size_t>(input.n), 0);
+    WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(input.n), 0);
     plan.check = scaleThresholdAndCount(input, matrix, workspace.workingValues.data(),
-                                        columnCounts.data());
+                                        keptPerColumn.data());
     if (plan.check.fault != WeightFault::none) {
         return plan;
     }
-    workspace.transposed = transposeKeptFromCounts(matrix, std::move(columnCounts));
+    workspace.transposed = transposeKept(matrix, std::move(keptPerColumn));
     plan.outNnz = countSymmetricEntries(matrix, workspace.transposed);
     return plan;
 }

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Every module in the folder exports mexFunction and no other symbol.
+# Each named module is in the folder and exports mexFunction and no other
+# symbol. Usage: check_exports.sh FOLDER NAME...
 set -u
-folder=${1:?usage: check_exports.sh FOLDER}
+folder=${1:?usage: check_exports.sh FOLDER NAME...}
+shift
+if [ "$#" -eq 0 ]; then
+  echo "FAIL: no module named"; exit 1
+fi
 status=0
-count=0
-for module in "$folder"/*.mex; do
-  [ -e "$module" ] || continue
-  count=$((count + 1))
+for name in "$@"; do
+  module="$folder/$name.mex"
+  if [ ! -f "$module" ]; then
+    echo "FAIL: $module is missing"; status=1; continue
+  fi
   exported=$(nm -D --defined-only "$module" | awk '{print $NF}' | sort -u)
   if [ "$exported" != "mexFunction" ]; then
     echo "FAIL: $module exports:"; echo "$exported"
@@ -15,8 +21,4 @@ for module in "$folder"/*.mex; do
     echo "ok: $module exports only mexFunction"
   fi
 done
-if [ "$count" -eq 0 ]; then
-  echo "FAIL: no module in $folder"
-  status=1
-fi
 exit $status

@@ -2,26 +2,16 @@
 # The Octave end-to-end scripts once more, with every module compiled with
 # AddressSanitizer and UndefinedBehaviorSanitizer and the sanitizer runtimes
 # preloaded into octave-cli: an invalid read or write in a module, on valid
-# or invalid input, stops the session with a report.
-# Usage: run_with_sanitizers.sh SOURCE_DIR MODULE_DIR OUTPUT_DIR SCRIPT...
+# or invalid input, stops the session with a report. The modules are built
+# by the toolbox's build function with the sanitize flags added.
+# Usage: run_with_sanitizers.sh SOURCE_DIR OUTPUT_DIR "SANITIZE_FLAGS" SCRIPT...
 set -euo pipefail
 source=${1:?source folder}
-modules=${2:?folder of the built modules and their .m files}
-output=${3:?output folder}
+output=${2:?output folder}
+flags=${3:?sanitize flags}
 shift 3
-mkdir -p "$output"
-flags="-O1 -g -std=c++17 -fPIC -ffp-contract=off -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-for pair in Quenlet:rowindex Plimsor:weights Korvane:aggregation; do
-  name=${pair%%:*}
-  folder=${pair##*:}
-  [ -f "$source/$folder/$name.cpp" ] || continue
-  [ -f "$modules/$name.mex" ] || continue
-  (cd "$scratch" && CXXFLAGS="$flags" mkoctfile --mex -o "$output/$name" -I"$source/common" \
-     -I"$source/$folder" "$source/$folder"/*.cpp "$source/common"/*.cpp -fsanitize=address,undefined)
-done
-cp "$modules"/*.m "$output"/
+octave-cli --no-history --no-gui --norc --path "$source/toolbox" \
+  --eval "buildModules('$output', {}, '$flags')"
 preload="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
 status=0
 for script in "$@"; do

@@ -9,13 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "ascending_rows.hpp"
 #include "relative_threshold.hpp"
-#include "row_minimum.hpp"
-#include "scale_columns.hpp"
+#include "scale_row.hpp"
 #include "symmetric_average.hpp"
 #include "test_graphs.hpp"
 #include "transpose_kept.hpp"
+#include "weight_pipeline.hpp"
 
 namespace coarsen {
 namespace {
@@ -58,12 +57,42 @@ TestMatrix makeMatrix(std::vector<int32_t> rowStart, std::vector<int32_t> colInd
 
 // ---- scaling, row minimum and threshold ---------------------------------
 
-TEST(ScaleColumns, UsesTheFactorOfTheEntrysColumnNotItsRow) {
+TEST(ScaleRow, UsesTheFactorOfTheEntrysColumnNotItsRow) {
     const std::vector<int32_t> colIndex = {3, 1, 2};
     const std::vector<double> columnScale = {10, 100, 1000};
-    std::vector<double> value = {1, 2, 3};
-    scaleColumns(3, colIndex.data(), columnScale.data(), value.data());
-    EXPECT_EQ(value, (std::vector<double>{1000, 20, 300}));
+    const std::vector<double> value = {1, -2, 3};
+    std::vector<double> working(3, 0.0);
+    const ScaledRow row = scaleRow({0, 2}, colIndex.data(), value.data(), columnScale.data(), 3,
+                                   working.data());
+    EXPECT_EQ(working, (std::vector<double>{1000, -20, 300}));
+    EXPECT_EQ(row.minimum, -20.0);
+}
+
+TEST(ScaleRow, FlagsColumnsOutsideTheRangeAndFallsWithinTheRow) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> colIndex;
+        bool outsideRange;
+        bool descending;
+    };
+    const std::vector<Case> cases = {
+        {"ascending with repeats", {1, 2, 2, 3}, false, false},
+        {"a fall", {1, 3, 2}, false, true},
+        {"column 0, below column 1 too", {0, 1}, true, true},
+        {"column n + 1", {1, 4}, true, false},
+        {"a negative column, a fall too", {2, -5}, true, true},
+        {"no entries", {}, false, false},
+    };
+    const std::vector<double> columnScale = {1, 1, 1};
+    for (const Case& c : cases) {
+        const int32_t length = static_cast<int32_t>(c.colIndex.size());
+        const std::vector<double> value(c.colIndex.size(), 1.0);
+        std::vector<double> working(c.colIndex.size() + 1, 0.0);
+        const ScaledRow row = scaleRow({0, length - 1}, c.colIndex.data(), value.data(),
+                                       columnScale.data(), 3, working.data());
+        EXPECT_EQ(row.outsideRange, c.outsideRange) << c.name;
+        EXPECT_EQ(row.descending, c.descending) << c.name;
+    }
 }
 
 struct ThresholdCase {
@@ -74,6 +103,8 @@ struct ThresholdCase {
     std::vector<double> expected;
 };
 
+// One row scaled by factors 1, then thresholded: the row minimum, the
+// ratios, and the kept entries counted in their columns.
 TEST(RowMinimumAndThreshold, OneRowAtATime) {
     const std::vector<ThresholdCase> cases = {
         {"theta 0.6", {4, -1, -2}, 0.6, -2, {0, 0, 1}},
@@ -86,39 +117,105 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
         {"negative zero is not below zero", {-0.0, 2}, 0.6, 0, {nan, inf}},
         {"theta +Inf sets all but +Inf to 0", {3, 0}, inf, 0, {inf, nan}},
         {"theta -Inf keeps every ratio", {4, -1, -2}, -inf, -2, {-2, 0.5, 1}},
+        {"no entries: minimum +0", {}, 0.5, 0, {}},
     };
     for (const ThresholdCase& c : cases) {
+        const int32_t length = static_cast<int32_t>(c.row.size());
         std::vector<int32_t> colIndex;
-        for (size_t k = 0; k < c.row.size(); ++k) {
-            colIndex.push_back(static_cast<int32_t>(k + 1));
+        for (int32_t k = 1; k <= length; ++k) {
+            colIndex.push_back(k);
         }
-        const TestMatrix matrix = makeMatrix({0}, colIndex, c.row);
-        std::vector<double> value = c.row;
-        RowStartMatrix view = matrix.view();
-        view.value = value.data();
-        std::vector<double> rowMin(1, 99.0);
-        rowMinimum(view, rowMin.data());
-        expectSameBits(rowMin, {c.rowMin}, c.name);
-        relativeThreshold(view, rowMin.data(), c.theta, value.data());
-        expectSameBits(value, c.expected, c.name);
+        const std::vector<double> columnScale(c.row.size() + 1, 1.0);
+        std::vector<double> working(c.row.size(), 0.0);
+        const RowSpan span{0, length - 1};
+        const ScaledRow scaled = scaleRow(span, colIndex.data(), c.row.data(), columnScale.data(),
+                                          length, working.data());
+        expectSameBits({scaled.minimum}, {c.rowMin}, c.name);
+        std::vector<int32_t> keptPerColumn(c.row.size(), 0);
+        thresholdRow(span, colIndex.data(), scaled.minimum, c.theta, working.data(),
+                     keptPerColumn.data());
+        expectSameBits(working, c.expected, c.name);
+        for (size_t k = 0; k < c.expected.size(); ++k) {
+            EXPECT_EQ(keptPerColumn[k], c.expected[k] > 1e-16 ? 1 : 0) << c.name << ", column " << k + 1;
+        }
     }
 }
 
-TEST(RowMinimumAndThreshold, EmptyRowsOfBothFormsKeepZeroAndTheirRowsApart) {
-    // Row 1 marked -1, row 2 empty by look-ahead, rows 3 and 4 with entries:
-    // each row's minimum divides only its own entries.
+// The pipeline's fused pass, seen through the working values it leaves:
+// every row's minimum divides only its own entries, whichever form its
+// neighbours' empty rows take.
+TEST(WeightPipeline, EmptyRowsOfBothFormsKeepTheirNeighboursApart) {
+    // Row 1 marked -1, row 2 a zero-length row, rows 3 and 4 with entries.
     const TestMatrix matrix = makeMatrix({-1, 0, 0, 2}, {1, 2, 4}, {-4, 2, -1});
-    std::vector<double> value = matrix.value;
-    RowStartMatrix view = matrix.view();
-    view.value = value.data();
-    std::vector<double> rowMin(4, 99.0);
-    rowMinimum(view, rowMin.data());
-    expectSameBits(rowMin, {0, 0, -4, -1}, "row minima");
-    relativeThreshold(view, rowMin.data(), 0.25, value.data());
-    expectSameBits(value, {1, 0, 1}, "ratios");
+    const std::vector<double> columnScale(4, 1.0);
+    const WeightInput input{matrix.n,           matrix.nnz(),       matrix.rowStart.data(),
+                            matrix.colIndex.data(), matrix.value.data(), columnScale.data(),
+                            0.25};
+    WeightWorkspace workspace;
+    const WeightPlan plan = prepareWeights(input, workspace);
+    ASSERT_EQ(plan.check.fault, WeightFault::none);
+    expectSameBits(plain(workspace.workingValues), {1, 0, 1}, "ratios");
+    EXPECT_EQ(plain(workspace.transposed.colIndex), (std::vector<int32_t>{3, 4}));
+}
+
+// The first fault in row order names its row and entry; a column outside
+// 1..n anywhere goes before a fall in an earlier row.
+TEST(WeightPipeline, NamesTheFirstRowThatFallsAndAllowsRepeats) {
+    struct Case {
+        const char* name;
+        TestMatrix matrix;
+        WeightFault fault;
+        int32_t row;
+        int32_t entry;
+    };
+    const std::vector<Case> cases = {
+        {"ascending with repeats", makeMatrix({0, -1, 3}, {1, 2, 2, 1, 3}, {1, 1, 1, 1, 1}),
+         WeightFault::none, 0, 0},
+        {"fall inside row 3", makeMatrix({0, -1, 2}, {1, 2, 3, 1}, {1, 1, 1, 1}),
+         WeightFault::unsortedRow, 3, 3},
+        {"fall across rows is allowed", makeMatrix({0, 1}, {2, 1}, {1, 1}), WeightFault::none, 0, 0},
+        {"fall at the start of a run after -1 rows", makeMatrix({0, -1, -1}, {2, 1}, {1, 1}),
+         WeightFault::unsortedRow, 1, 1},
+        {"a later column outside 1..n goes first", makeMatrix({0, 2}, {2, 1, 1, 3}, {1, 1, 1, 1}),
+         WeightFault::badColumn, 0, 3},
+        {"the first of two bad columns", makeMatrix({0, 1}, {0, 9}, {1, 1}),
+         WeightFault::badColumn, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> columnScale(static_cast<size_t>(c.matrix.n), 1.0);
+        const WeightInput input{c.matrix.n,           c.matrix.nnz(),
+                                c.matrix.rowStart.data(), c.matrix.colIndex.data(),
+                                c.matrix.value.data(),    columnScale.data(),
+                                0.25};
+        WeightWorkspace workspace;
+        const WeightCheck check = prepareWeights(input, workspace).check;
+        EXPECT_EQ(check.fault, c.fault) << c.name;
+        if (c.fault == WeightFault::unsortedRow) {
+            EXPECT_EQ(check.row, c.row) << c.name;
+        }
+        if (c.fault != WeightFault::none) {
+            EXPECT_EQ(check.entry, c.entry) << c.name;
+        }
+    }
 }
 
 // ---- kept transpose ------------------------------------------------------
+
+// keptPerColumn[j-1] = the kept entries of column j, as the fused pass
+// counts them.
+WorkingVector<int32_t> keptPerColumn(const TestMatrix& matrix) {
+    WorkingVector<int32_t> counts(static_cast<size_t>(matrix.n), 0);
+    for (int32_t k = 0; k < matrix.nnz(); ++k) {
+        if (matrix.value[static_cast<size_t>(k)] > 1e-16) {
+            ++counts[static_cast<size_t>(matrix.colIndex[static_cast<size_t>(k)] - 1)];
+        }
+    }
+    return counts;
+}
+
+KeptTranspose keptTransposeOf(const TestMatrix& matrix) {
+    return transposeKept(matrix.view(), keptPerColumn(matrix));
+}
 
 struct TransposeCase {
     const char* name;
@@ -141,12 +238,12 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         {"nothing kept", makeMatrix({0, -1, 1}, {1, 3}, {-1, 0}), {-1, -1, -1}, {}, {}},
         {"repeated column keeps its row order", makeMatrix({0, 2}, {2, 2, 2}, {3, 4, 5}),
          {-1, 0}, {1, 1, 2}, {3, 4, 5}},
-        {"empty rows of both forms", makeMatrix({-1, 0, 0, 1}, {4, 4}, {2, 3}), {-1, -1, -1, 0},
+        {"a row marked -1 and a zero-length row", makeMatrix({-1, 0, 0, 1}, {4, 4}, {2, 3}), {-1, -1, -1, 0},
          {3, 4}, {2, 3}},
         {"no rows", makeMatrix({}, {}, {}), {}, {}, {}},
     };
     for (const TransposeCase& c : cases) {
-        const KeptTranspose transposed = transposeKept(c.source.view());
+        const KeptTranspose transposed = keptTransposeOf(c.source);
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
         EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;
         EXPECT_EQ(plain(transposed.colIndex), c.colIndex) << c.name;
@@ -163,13 +260,6 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
             EXPECT_EQ(transposed.rowLast[j - 1], rowSpan(lookAhead, j).last) << c.name << ", row " << j;
         }
     }
-}
-
-TEST(CumulativeSum, GivesOnePastTheEndOfEveryBlock) {
-    const std::vector<int32_t> counts = {2, 0, 3, 1};
-    std::vector<int32_t> cursor(4);
-    EXPECT_EQ(cumulativeSum(counts.data(), 4, cursor.data()), 6);
-    EXPECT_EQ(cursor, (std::vector<int32_t>{2, 2, 5, 6}));
 }
 
 // ---- symmetric average ---------------------------------------------------
@@ -190,7 +280,7 @@ struct Average {
 };
 
 Average average(const TestMatrix& s) {
-    const KeptTranspose transposed = transposeKept(s.view());
+    const KeptTranspose transposed = keptTransposeOf(s);
     Average result;
     result.count = countSymmetricEntries(s.view(), transposed);
     result.rowStart.assign(static_cast<size_t>(s.n), 77);
@@ -210,7 +300,7 @@ TEST(SymmetricAverage, MergesEachRowWithItsTransposedRow) {
          {0, 1}, {2, 1}, {0.5, 0.5}},
         {"a NaN of S meets no transposed entry", makeMatrix({0, 2}, {1, 2, 1}, {1, nan, 1}),
          {0, 2}, {1, 2, 1}, {1, nan, 0.5}},
-        {"dropped entries leave empty rows of the second form",
+        {"dropped entries leave zero-length rows",
          makeMatrix({0, 1}, {1, 2}, {1e-16, -3}), {0, 0}, {}, {}},
         {"both rows marked -1 stay -1", makeMatrix({-1, 0}, {2}, {2}), {-1, 0}, {2}, {2}},
         {"a kept diagonal entry keeps its value", makeMatrix({-1, 0, -1}, {2}, {1}), {-1, 0, -1},
@@ -253,7 +343,7 @@ TEST(SymmetricAverage, FillWritesExactlyTheCountForAnyRowOrder) {
                 s.value.push_back(choices[random() % 6]);
             }
         }
-        const KeptTranspose transposed = transposeKept(s.view());
+        const KeptTranspose transposed = keptTransposeOf(s);
         const int64_t count = countSymmetricEntries(s.view(), transposed);
         const int32_t guard = 123456789;
         std::vector<int32_t> colIndex(static_cast<size_t>(count) + 4, guard);
@@ -269,30 +359,6 @@ TEST(SymmetricAverage, FillWritesExactlyTheCountForAnyRowOrder) {
         }
         for (int32_t i = 0; i < n; ++i) {
             ASSERT_NE(rowStart[i], guard) << "trial " << trial << ": row start " << i + 1;
-        }
-    }
-}
-
-// ---- ascending rows ------------------------------------------------------
-
-TEST(FindDescendingRow, NamesTheFirstRowThatFallsAndAllowsRepeats) {
-    struct Case {
-        const char* name;
-        TestMatrix matrix;
-        int32_t row;
-        int32_t entry;
-    };
-    const std::vector<Case> cases = {
-        {"ascending with repeats", makeMatrix({0, -1, 3}, {1, 2, 2, 1, 3}, {1, 1, 1, 1, 1}), 0, 0},
-        {"fall inside row 3", makeMatrix({0, -1, 2}, {1, 2, 3, 1}, {1, 1, 1, 1}), 3, 3},
-        {"fall across rows is allowed", makeMatrix({0, 1}, {2, 1}, {1, 1}), 0, 0},
-        {"fall at the start of a run after -1 rows", makeMatrix({0, -1, -1}, {2, 1}, {1, 1}), 1, 1},
-    };
-    for (const Case& c : cases) {
-        const DescendingColumns found = findDescendingRow(c.matrix.view());
-        EXPECT_EQ(found.row, c.row) << c.name;
-        if (c.row != 0) {
-            EXPECT_EQ(found.entry, c.entry) << c.name;
         }
     }
 }
