@@ -12,5 +12,12 @@
 %   sparseToRowStart  - Row-start form of a square matrix, as Plimsor and Korvane take it.
 %   rowStartToSparse  - Sparse matrix from the row-start form the modules use.
 %
+% Multilevel solver
+%   amgSetup          - Multilevel (aggregation) hierarchy for solving A * x = b.
+%   amgSolve          - Solve A * x = b with a multilevel hierarchy.
+%   amgPreconditioner - A multilevel cycle as a preconditioner for pcg, gmres or minres.
+%   amgCycle          - One multilevel cycle of a hierarchy: an approximate solution of A * x = r.
+%   amgSummary        - The levels of a multilevel hierarchy, their sizes and setup times.
+%
 % Building
 %   buildModules      - Compile the toolbox's modules with mex (MATLAB) or mkoctfile (Octave).
