@@ -11,6 +11,7 @@
 % Helpers
 %   findAggregates    - Aggregates of a sparse matrix's graph in one call.
 %   aggregationMatrix - Aggregates numbered 1..nc and the n x nc aggregation matrix.
+%   plotAggregates    - Picture of a graph's aggregates at its nodes' coordinates.
 %
 % Multilevel solver
 %   amgSetup          - Multilevel (aggregation) hierarchy for solving A * x = b.

@@ -91,7 +91,7 @@ if exist('Plimsor') == 3 && exist('Korvane') == 3
 end
 % Every module and helper beside them prints its help text.
 for name = {'Quenlet', 'Plimsor', 'Korvane', 'sparseToRowStart', 'rowStartToSparse', ...
-            'findAggregates', 'aggregationMatrix'}
+            'findAggregates', 'aggregationMatrix', 'plotAggregates'}
   if exist(name{1}) == 0
     continue;   % a module not built in this tree
   end
