@@ -11,6 +11,7 @@
 %   aggregationMatrix - Aggregates numbered 1..nc and the n x nc aggregation matrix.
 %   sparseToRowStart  - Row-start form of a square matrix, as Plimsor and Korvane take it.
 %   rowStartToSparse  - Sparse matrix from the row-start form the modules use.
+%   plotAggregates    - Picture of a graph's aggregates at its nodes' coordinates.
 %
 % Multilevel solver
 %   amgSetup          - Multilevel (aggregation) hierarchy for solving A * x = b.

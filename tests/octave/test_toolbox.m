@@ -90,7 +90,7 @@ expectEqual(findAggregates(ring, 'weights', 'laplacian', 'maxSize', 4), ...
 
 % Every module and helper beside them prints its help text.
 for name = {'Quenlet', 'Plimsor', 'Korvane', 'sparseToRowStart', 'rowStartToSparse', ...
-            'findAggregates', 'aggregationMatrix'}
+            'findAggregates', 'aggregationMatrix', 'plotAggregates'}
   helpText = evalc(['help ' name{1}]);
   if isempty(strfind(helpText, 'Example')) || isempty(strfind(upper(helpText), upper(name{1})))
     error('test_toolbox:help', 'help %s does not print its help text with an example', name{1});

@@ -57,4 +57,13 @@ TestMatrix randomGraphLaplacian(int32_t n, int64_t edges, uint32_t seed);
 /// rows in ascending column order.
 TestMatrix powerLawGraph(int32_t n, int32_t links, uint32_t seed);
 
+/// The graph of the 7-point neighbours of a side x side x side grid, as
+/// the weight module makes it of the grid's Laplacian: every off-diagonal
+/// entry 1, no diagonal, rows ascending. Built without an edge list, so
+/// that 10^7 nodes fit.
+TestMatrix gridGraph3d(int32_t side);
+
+/// `copies` disjoint copies of `graph`, copy k numbered after copy k-1.
+TestMatrix disjointCopies(const TestMatrix& graph, int32_t copies);
+
 }  // namespace coarsen::testing
