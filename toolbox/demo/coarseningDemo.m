@@ -103,6 +103,10 @@ function writeAggregatePictures(folder, levels, xy, maxSize)
   restore = onCleanup(@() warning(previous));
   warning('off', 'Octave:gnuplot-graphics');
   warning('off', 'print:nogs');
+  if exist('OCTAVE_VERSION', 'builtin') && isempty(available_graphics_toolkits())
+    error('coarseningDemo:noGraphics', ...
+          'coarseningDemo: Octave has no graphics toolkit for the pictures; install gnuplot (Debian: gnuplot-nox)');
+  end
   graphName = sprintf('Delaunay graph of %d random points', size(levels(1).A, 1));
   writePicture(finestAggregatesPicture(levels(1), xy, maxSize, graphName), ...
                fullfile(folder, 'aggregates.png'), [900 960]);
