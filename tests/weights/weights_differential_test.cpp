@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "drop_tolerance.hpp"
 #include "plimsor_reference.hpp"
+#include "same_bits.hpp"
 #include "test_graphs.hpp"
 #include "transpose_kept.hpp"
 #include "weight_pipeline.hpp"
@@ -23,6 +23,7 @@
 namespace coarsen {
 namespace {
 
+using testing::sameBits;
 using testing::TestMatrix;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -47,8 +48,6 @@ const char* reasonOf(WeightFault fault) {
     }
     return "";
 }
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Runs both and compares everything; `name` says which case failed.
 void expectSameAsReference(const Case& c, const std::string& name) {
