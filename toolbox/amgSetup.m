@@ -58,8 +58,9 @@ function H = amgSetup(A, varargin)
 %                  positive (default true: an error); Gauss-Seidel still
 %                  needs every diagonal entry nonzero, l1-Jacobi every row
 %                  to hold an entry.
-%   A is taken as symmetric when A - A.' is at most 1e-12 times A's
-%   largest entry.
+%   A is taken as symmetric when u' * A * v = v' * A * u to 1e-12 for two
+%   fixed vectors u and v whose elements vary without pattern (sin and cos
+%   of the row numbers).
 %
 %   Errors (identifier amgSetup:<reason>): nargin, badMatrix, badOption,
 %   notSymmetric, badDiagonal; and those of Plimsor and Korvane.
@@ -82,7 +83,9 @@ function H = amgSetup(A, varargin)
   end
   options = parseOptions(varargin);
   A = sparse(double(A));
-  if ~all(isfinite(nonzeros(A)))
+  % Column sums are finite unless an entry is not (or they overflow, for
+  % which the entries are looked at one by one).
+  if ~all(isfinite(sum(A, 1))) && ~all(isfinite(nonzeros(A)))
     error('amgSetup:badMatrix', 'amgSetup: A must hold finite values only');
   end
   symmetric = isNearlySymmetric(A);
@@ -240,9 +243,20 @@ function n = denseLimit()
 end
 
 function symmetric = isNearlySymmetric(A)
-  difference = A - A.';
-  symmetric = nnz(difference) == 0 || ...
-              max(abs(nonzeros(difference))) <= 1e-12 * max(abs(nonzeros(A)));
+  % u' * (A * v) = v' * (A * u) for two fixed vectors whose elements vary
+  % without pattern, to 1e-12 of the terms' size: a matrix that differs
+  % from its transpose fails it unless the difference lies below rounding
+  % along these two directions (two products, where forming A - A.' costs
+  % a transpose, a difference and a search of the result, half the setup
+  % of a 2-D grid).
+  n = size(A, 1);
+  u = sin(1.37 * (1:n).');
+  v = cos(0.71 * (1:n).' + 0.2);
+  Av = A * v;
+  Au = A * u;
+  difference = abs(u.' * Av - v.' * Au);
+  scale = norm(u) * norm(Av) + norm(v) * norm(Au);
+  symmetric = difference <= 1e-12 * scale;
 end
 
 function checkDiagonal(A, options)
