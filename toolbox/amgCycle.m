@@ -147,7 +147,7 @@ function x = coarsestSolve(solver, r)
       x = solver.inverse * r;
     case 'cholesky'
       x = zeros(size(r));
-      x(solver.q) = solver.R \ (solver.R.' \ r(solver.q));
+      x(solver.q) = solver.R \ (solver.Rt \ r(solver.q));
     otherwise
       x = zeros(size(r));
       x(solver.q) = solver.U \ (solver.L \ r(solver.p));

@@ -28,9 +28,11 @@ function H = amgSetup(A, varargin)
 %     transposed   A.' where A is not symmetric (the smoother reads it),
 %                  else empty;
 %     solver       at the coarsest level, its direct solve (a struct with
-%                  the field kind: 'dense', the pseudo-inverse in field
-%                  inverse; 'cholesky', factor R and permutation q; or
-%                  'lu', factors L, U and permutations p, q); else empty;
+%                  the field kind: 'cholesky', the factor R, its
+%                  transpose Rt and the order q, R' * R = A(q, q);
+%                  'dense', the pseudo-inverse in field inverse, for a
+%                  singular level; or 'lu', factors L, U and orders p, q,
+%                  L * U = A(p, q)); else empty;
 %     time         setup seconds of the level's steps: strength,
 %                  aggregation, galerkin, solver;
 %     options      the options below, as used.
@@ -203,18 +205,33 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
 end
 
 function solver = coarsestSolver(A, symmetric)
-  % The coarsest level's direct solve. Small levels: the dense
+  % The coarsest level's direct solve: a Cholesky factor (dense for a
+  % small level, sparse with a fill-reducing order for a large one, as a
+  % graph that hardly coarsens leaves); where that fails or a pivot falls
+  % below 1e-10 of the diagonal (a singular operator such as the Laplacian
+  % of a connected graph, pure Neumann conditions), the dense
   % pseudo-inverse, whose eigenvalues (singular values) below 1e-10 of the
-  % largest count as zero, so that a singular operator (the Laplacian of a
-  % connected graph) is solved in the least-squares sense and the
-  % right-hand side's part in its null space is dropped. Large levels (a
-  % graph that hardly coarsens): a sparse factorisation.
+  % largest count as zero: the solve is then the least-squares one, which
+  % drops the right-hand side's part in the null space. A large level that
+  % is not symmetric positive definite gets a sparse LU factorisation.
   n = size(A, 1);
-  if n <= denseLimit()
+  small = n <= denseLimit();
+  if symmetric
+    if small
+      [R, failed] = chol(full(A));
+      q = 1:n;
+    else
+      [R, failed, q] = chol(A, 'vector');
+    end
+    if failed == 0 && min(diag(R) .^ 2) > 1e-10 * max(abs(diag(A)))
+      solver = struct('kind', 'cholesky', 'R', R, 'Rt', R.', 'q', q);
+      return;
+    end
+  end
+  if small
     dense = full(A);
     if symmetric
-      dense = (dense + dense.') / 2;
-      [V, D] = eig(dense);
+      [V, D] = eig((dense + dense.') / 2);
       lambda = diag(D);
       keep = abs(lambda) > 1e-10 * max(abs(lambda));
       inverse = V(:, keep) * diag(1 ./ lambda(keep)) * V(:, keep).';
@@ -226,13 +243,6 @@ function solver = coarsestSolver(A, symmetric)
     end
     solver = struct('kind', 'dense', 'inverse', inverse);
     return;
-  end
-  if symmetric
-    [R, failed, q] = chol(A, 'vector');
-    if failed == 0
-      solver = struct('kind', 'cholesky', 'R', R, 'q', q);
-      return;
-    end
   end
   [L, U, p, q] = lu(A, 'vector');
   solver = struct('kind', 'lu', 'L', L, 'U', U, 'p', p, 'q', q);
