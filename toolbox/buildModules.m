@@ -167,13 +167,15 @@ function compileForOctave(name, outputFolder, includes, sources, flags, extraFla
   % exported symbols, GNU ld on Linux a version script; on Windows the
   % gateways' dllexport of mexFunction alone decides.
   if ismac()
-    linkFlags = {['-Wl,-exported_symbols_list,' fullfile(projectFolder, 'gateways', 'mex_exports.list')]};
+    exportFlags = flags.link_macos;
   elseif ispc()
-    linkFlags = {};
+    exportFlags = '';
   else
-    linkFlags = {['-Wl,--version-script=' fullfile(projectFolder, 'gateways', 'mex_exports.map')]};
+    exportFlags = flags.link_linux;
   end
-  linkFlags = [linkFlags, regexp(extraFlags, '\S+', 'match')];
+  % Split into words before the folder goes in: it may hold spaces.
+  linkFlags = [strrep(regexp(exportFlags, '\S+', 'match'), '{root}', projectFolder), ...
+               regexp(extraFlags, '\S+', 'match')];
   % Objects go to a scratch folder, so that modules sharing a source do not
   % meet and the source folders stay clean.
   scratch = tempname();

@@ -8,19 +8,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "plimsor_reference.hpp"
+#include "same_bits.hpp"
 #include "test_graphs.hpp"
 #include "weight_pipeline.hpp"
 
 namespace coarsen {
 namespace {
 
+using testing::sameBits;
 using testing::TestMatrix;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -45,8 +46,6 @@ const char* reasonOf(WeightFault fault) {
     }
     return "";
 }
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Runs both and compares everything; `name` says which case failed.
 void expectSameAsReference(const Case& c, const std::string& name) {
