@@ -205,9 +205,8 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
 end
 
 function solver = coarsestSolver(A, symmetric)
-  % The coarsest level's direct solve: a Cholesky factor (dense for a
-  % small level, sparse with a fill-reducing order for a large one, as a
-  % graph that hardly coarsens leaves); where that fails or a pivot falls
+  % The coarsest level's direct solve: a sparse Cholesky factor in a
+  % fill-reducing order; where that fails or a pivot falls
   % below 1e-10 of the diagonal (a singular operator such as the Laplacian
   % of a connected graph, pure Neumann conditions), the dense
   % pseudo-inverse, whose eigenvalues (singular values) below 1e-10 of the
@@ -217,12 +216,7 @@ function solver = coarsestSolver(A, symmetric)
   n = size(A, 1);
   small = n <= denseLimit();
   if symmetric
-    if small
-      [R, failed] = chol(full(A));
-      q = 1:n;
-    else
-      [R, failed, q] = chol(A, 'vector');
-    end
+    [R, failed, q] = chol(A, 'vector');
     if failed == 0 && min(diag(R) .^ 2) > 1e-10 * max(abs(diag(A)))
       solver = struct('kind', 'cholesky', 'R', R, 'Rt', R.', 'q', q);
       return;

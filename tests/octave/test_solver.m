@@ -2,10 +2,6 @@
 % amgSummary, on small problems of each kind.
 
 function test_solver()
-  if exist('galerkinProduct') ~= 3 || exist('symmetricGaussSeidel') ~= 3 || exist('l1Jacobi') ~= 3
-    fprintf('test_solver: skipped, the compiled kernels are not built\n');
-    exit(77);
-  end
   rand('seed', 11);
   problems = problemTable();
   for k = 1:size(problems, 1)
