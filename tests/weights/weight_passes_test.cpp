@@ -240,12 +240,7 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
         EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;
         EXPECT_EQ(plain(transposed.colIndex), c.colIndex) << c.name;
-        // Each entry names its source entry, which holds the value.
-        std::vector<double> values;
-        for (const int32_t e : transposed.sourceEntry) {
-            values.push_back(c.source.value[static_cast<size_t>(e)]);
-        }
-        expectSameBits(values, c.value, c.name);
+        expectSameBits(plain(transposed.value), c.value, c.name);
         // The row-end table agrees with the look-ahead rule.
         RowStartMatrix lookAhead = transposed.view();
         lookAhead.rowLastTable = nullptr;
