@@ -29,7 +29,7 @@ $(BUILD_DIR)/octave/.built: $(MODULE_INPUTS) | deps-demo
 	  --eval "buildModules('$(abspath $(BUILD_DIR))/octave')"
 	touch $@
 
-demo: octave
+demo: deps-demo octave
 	octave-cli --no-history --no-gui --norc --path $(BUILD_DIR)/octave --path toolbox/demo \
 	  --eval "coarseningDemo('$(BUILD_DIR)')"
 

@@ -41,5 +41,5 @@ if [ -n "${BASELINE:-}" ]; then
 fi
 octave-cli --no-history --no-gui --norc --path "$build/octave" --path "$helpers" \
   --path "$root/bench/octave" \
-  --eval "benchModules('$out/octave.md'); benchKorvane('$out/octave.md'); benchPowerLaw('$out/octave.md'); benchUnstructured('$out/octave.md')"
+  --eval "benchModules('$out/octave.md'); benchKorvane('$out/octave.md'); benchPowerLaw('$out/octave.md'); benchUnstructured('$out/octave.md'); benchMultilevel('$out/octave.md')"
 echo "Tables written to $out"

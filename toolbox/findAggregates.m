@@ -37,7 +37,8 @@ function [labels, W] = findAggregates(A, varargin)
 %   size: free neighbours left without a free neighbour of their own are
 %   absorbed (a star becomes one aggregate). A seed with one free neighbour
 %   takes that neighbour and, unless the neighbour's own remaining degree is
-%   2, the neighbour's free neighbours of remaining degree 2 (help Korvane).
+%   2, the neighbour's free neighbours of remaining degree 2, up to MAXSIZE
+%   nodes in all: a path is cut into pairs (help Korvane).
 %
 %   Errors (identifier findAggregates:<reason>): nargin, badOption (an
 %   unknown option, or symmetric not one true or false value, or weights
@@ -55,7 +56,7 @@ function [labels, W] = findAggregates(A, varargin)
 %     labels = findAggregates(W + W', 'weights', 'adjacency', 'maxSize', 4)
 %     % labels = 1 2 2 4 4 1 (as a column): the pairs follow the strong links
 %
-%   See also aggregationMatrix, sparseToRowStart, Plimsor, Korvane.
+%   See also aggregationMatrix, plotAggregates, sparseToRowStart, Plimsor, Korvane.
 
   if nargin < 1 || mod(nargin - 1, 2) ~= 0
     error('findAggregates:nargin', ...

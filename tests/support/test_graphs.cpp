@@ -32,6 +32,22 @@ TestMatrix fromTriples(int32_t n, std::vector<Triple> triples) {
     return matrix;
 }
 
+TestMatrix undirected(int32_t n, const std::vector<Triple>& edges, RowOrder order,
+                      const std::vector<int32_t>& diagonal) {
+    std::vector<Triple> triples;
+    for (const Triple& edge : edges) {
+        triples.push_back(edge);
+        triples.push_back({edge.column, edge.row, edge.value});
+    }
+    for (int32_t node : diagonal) triples.push_back({node, node, 1.0});
+    if (order == RowOrder::ascendingColumns) {
+        std::stable_sort(triples.begin(), triples.end(), [](const Triple& a, const Triple& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+    }
+    return fromTriples(n, triples);
+}
+
 namespace {
 
 // Rows of a symmetric pattern from an edge list, each row sorted by column.

@@ -1,0 +1,103 @@
+#include "columns_from_row_start.hpp"
+
+namespace coarsen {
+
+namespace {
+
+// No row has named the column yet (rows are 1-based).
+constexpr int32_t noRow = 0;
+
+// The walk shared by the count and the fill: the rows in ascending order,
+// each row's repeated columns summed into one entry, in the order the row
+// lists them. `store(row, column, sum)` receives every nonzero sum, rows
+// ascending; within a row the columns come in order of first mention.
+template <typename Store>
+void mergeRows(const RowStartMatrix& matrix, RowMergeWorkspace& workspace, Store&& store) {
+    int32_t* lastRow = workspace.lastRow.data();
+    double* sum = workspace.sum.data();
+    WorkingVector<int32_t>& touched = workspace.touched;
+    for (int32_t i = 0; i < matrix.n; ++i) {
+        lastRow[i] = noRow;
+    }
+    for (int32_t row = 1; row <= matrix.n; ++row) {
+        const RowSpan span = rowSpan(matrix, row);
+        touched.clear();
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const int32_t column = matrix.colIndex[e] - 1;
+            const double entry = matrix.value[e];
+            if (lastRow[column] != row) {
+                lastRow[column] = row;
+                sum[column] = entry;
+                touched.push_back(column);
+            } else {
+                sum[column] += entry;
+            }
+        }
+        for (const int32_t column : touched) {
+            if (sum[column] != 0.0) {
+                store(row, column, sum[column]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void releaseWorkspace(RowMergeWorkspace& workspace) { workspace = RowMergeWorkspace{}; }
+
+size_t countColumnsOfRowStart(const RowStartMatrix& matrix, RowMergeWorkspace& workspace) {
+    const size_t n = static_cast<size_t>(matrix.n);
+    workspace.rowLast.resize(n);
+    computeRowLasts(matrix, workspace.rowLast.data());
+    workspace.lastRow.resize(n);
+    workspace.sum.resize(n);
+    workspace.cursor.assign(n, 0);
+    workspace.touched.clear();
+    RowStartMatrix withRowEnds = matrix;
+    withRowEnds.rowLastTable = workspace.rowLast.data();
+
+    // 1. Count the stored entries of every column.
+    int32_t* count = workspace.cursor.data();
+    size_t stored = 0;
+    mergeRows(withRowEnds, workspace, [&](int32_t, int32_t column, double) {
+        ++count[column];
+        ++stored;
+    });
+    return stored;
+}
+
+template <typename Index>
+void fillColumnsOfRowStart(const RowStartMatrix& matrix, RowMergeWorkspace& workspace,
+                           CompressedColumnsOut<Index> out) {
+    RowStartMatrix withRowEnds = matrix;
+    withRowEnds.rowLastTable = workspace.rowLast.data();
+
+    // 2. Prefix sum: the column offsets, and each column's placing cursor.
+    int32_t* cursor = workspace.cursor.data();
+    int32_t start = 0;
+    for (int32_t j = 0; j < matrix.n; ++j) {
+        out.columnStart[j] = static_cast<Index>(start);
+        const int32_t count = cursor[j];
+        cursor[j] = start;
+        start += count;
+    }
+    out.columnStart[matrix.n] = static_cast<Index>(start);
+
+    // 3. Place: rows ascending, so every column fills in ascending row order.
+    mergeRows(withRowEnds, workspace, [&](int32_t row, int32_t column, double sum) {
+        const int32_t slot = cursor[column]++;
+        out.rowIndex[slot] = static_cast<Index>(row - 1);
+        out.value[slot] = sum;
+    });
+}
+
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
+template void fillColumnsOfRowStart(const RowStartMatrix&, RowMergeWorkspace&,
+                                    CompressedColumnsOut<int32_t>);
+template void fillColumnsOfRowStart(const RowStartMatrix&, RowMergeWorkspace&,
+                                    CompressedColumnsOut<size_t>);
+template void fillColumnsOfRowStart(const RowStartMatrix&, RowMergeWorkspace&,
+                                    CompressedColumnsOut<int64_t>);
+
+}  // namespace coarsen

@@ -1,0 +1,21 @@
+// l1Jacobi through the stand-in host, in both mwSize configurations.
+#include "smoother_gateway_cases.hpp"
+
+namespace {
+
+using namespace coarsen::testing;
+
+TEST(L1JacobiGateway, GivesThePlainLoopsBitsInTheShapeOfX) {
+    expectSmootherResults(mexFunction, coarsen::reference::l1Jacobi);
+}
+
+TEST(L1JacobiGateway, RejectsBadInputWithItsError) {
+    std::vector<GatewayErrorCase> cases = smootherErrorCases("l1Jacobi");
+    expectCallErrors(mexFunction, cases);
+}
+
+TEST(L1JacobiGateway, EveryFailureIsReportedAndReleased) {
+    sweepSmootherFaults(mexFunction, "l1Jacobi");
+}
+
+}  // namespace
