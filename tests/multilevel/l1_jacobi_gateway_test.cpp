@@ -14,7 +14,7 @@ TEST(L1JacobiGateway, RejectsBadInputWithItsError) {
     expectCallErrors(mexFunction, cases);
 }
 
-TEST(L1JacobiGateway, EveryFailureIsReportedAndReleased) {
+TEST(L1JacobiGateway, EveryFailureAndInterruptIsReportedAndReleased) {
     sweepSmootherFaults(mexFunction, "l1Jacobi");
 }
 

@@ -91,7 +91,8 @@ inline std::vector<GatewayErrorCase> smootherErrorCases(const std::string& modul
          "sweeps must"},
         {"NaN sweeps", {A(), v(three), v(three), scalar(nan)}, 1, badScalar, "sweeps ="},
         {"negative sweeps", {A(), v(three), v(three), scalar(-1)}, 1, badScalar, "sweeps = -1"},
-        {"too many sweeps", {A(), v(three), v(three), scalar(101)}, 1, badScalar, "0..100"},
+        {"sweeps beyond int32", {A(), v(three), v(three), scalar(2147483648.0)}, 1, badScalar,
+         "sweeps ="},
         {"A not square", {standin::makeArray(mxDOUBLE_CLASS, {3, 2}, mxREAL, true), v(three),
           v(three), scalar(1)}, 1, badSize, "A must be square"},
         {"b too short", {A(), v({1, 2}), v(three), scalar(1)}, 1, badSize, "b holds 2"},
@@ -103,9 +104,12 @@ inline void sweepSmootherFaults(standin::MexEntry entry, const std::string& modu
     const TestColumns<size_t> a = columnsFromRows<size_t>(gridLaplacian2d(5, 4));
     const standin::OwnedArguments arguments{{sparseArgument(a), standin::makeDoubles(ramp(20, 1)),
                                              standin::makeDoubles(ramp(20, 2)),
-                                             standin::makeScalar(2)}};
+                                             standin::makeScalar(3)}};
     const FaultSweep sweep = sweepFaults(entry, module, 1, arguments.list(), "grid");
     EXPECT_EQ(sweep.arrayCreations, 1);
+    // Asked before every sweep on the stand-in: an interrupt at any of them
+    // ends the call with Module:interrupted, and the next call is whole.
+    EXPECT_EQ(sweepInterrupts(entry, module, 1, arguments.list(), "grid"), 3);
 }
 
 }  // namespace coarsen::testing

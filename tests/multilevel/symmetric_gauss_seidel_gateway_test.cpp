@@ -26,7 +26,7 @@ TEST(SymmetricGaussSeidelGateway, RejectsBadInputWithItsError) {
     expectCallErrors(mexFunction, cases);
 }
 
-TEST(SymmetricGaussSeidelGateway, EveryFailureIsReportedAndReleased) {
+TEST(SymmetricGaussSeidelGateway, EveryFailureAndInterruptIsReportedAndReleased) {
     sweepSmootherFaults(mexFunction, "symmetricGaussSeidel");
 }
 
