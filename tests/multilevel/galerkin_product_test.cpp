@@ -96,8 +96,9 @@ void randomCases() {
 }
 
 TEST(GalerkinProduct, MatchesThePlainSumOnRandomMatrices) {
-    randomCases<int32_t>();
-    randomCases<size_t>();
+    randomCases<int32_t>();  // MATLAB's compatible API
+    randomCases<int64_t>();  // Octave
+    randomCases<size_t>();   // MATLAB
 }
 
 TEST(GalerkinProduct, MatchesThePlainSumOnAGridWithPairs) {

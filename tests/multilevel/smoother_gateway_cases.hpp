@@ -56,26 +56,28 @@ inline void expectSmootherResults(standin::MexEntry entry, SmootherReference pla
     }
 }
 
-/// The errors both modules share; `module` names the identifiers.
-inline std::vector<GatewayErrorCase> smootherErrorCases(const std::string& module) {
-    static std::vector<std::string> identifiers;
+/// A module's identifiers of the errors both modules share.
+struct SmootherIdentifiers {
+    const char* nargin;
+    const char* nargout;
+    const char* badClass;
+    const char* badScalar;
+    const char* badSize;
+};
+
+/// The errors both modules share.
+inline std::vector<GatewayErrorCase> smootherErrorCases(const SmootherIdentifiers& id) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const TestColumns<size_t> a = columnsFromTriples<size_t>(3, {{1, 1, 2}, {2, 2, 2}, {3, 3, 2}});
     auto A = [a] { return sparseArgument(a); };
     auto v = [](std::vector<double> values) { return standin::makeDoubles(values); };
     auto scalar = standin::makeScalar;
     const std::vector<double> three = {1, 2, 3};
-    // The identifiers live as long as the cases that point at them.
-    identifiers.clear();
-    identifiers.reserve(5);
-    for (const char* reason : {"nargin", "nargout", "badClass", "badScalar", "badSize"}) {
-        identifiers.push_back(module + ":" + reason);
-    }
-    const char* nargin = identifiers[0].c_str();
-    const char* nargout = identifiers[1].c_str();
-    const char* badClass = identifiers[2].c_str();
-    const char* badScalar = identifiers[3].c_str();
-    const char* badSize = identifiers[4].c_str();
+    const char* nargin = id.nargin;
+    const char* nargout = id.nargout;
+    const char* badClass = id.badClass;
+    const char* badScalar = id.badScalar;
+    const char* badSize = id.badSize;
     return {
         {"three arguments", {A(), v(three), v(three)}, 1, nargin, "4 arguments"},
         {"two results", {A(), v(three), v(three), scalar(1)}, 2, nargout, "at most 1"},
