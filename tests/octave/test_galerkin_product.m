@@ -14,7 +14,7 @@ expectEqual(galerkinProduct(L, ones(36, 1), 1), sparse(sum(L(:))), 'one aggregat
 
 % Integer values without symmetry, nodes in no aggregate: the host's
 % product too, cancellations dropped alike.
-rand('seed', 3);
+rand('state', 3);
 for trial = 1:4
   n = 12 * trial;
   B = round(6 * (sprand(n, n, 0.2) - 0.5 * spones(sprand(n, n, 0.2))));
@@ -27,7 +27,7 @@ end
 
 % Values whose sums depend on their order, nodes in no aggregate, empty
 % aggregates, matrices without symmetry.
-rand('seed', 3);
+rand('state', 3);
 for trial = 1:6
   n = 5 * trial;
   nc = max(1, round(n / 3));

@@ -2,7 +2,7 @@
 % loops in reference/, the shape of x kept, x converging, and the errors.
 addpath(fullfile(fileparts(mfilename('fullpath')), 'reference'));
 
-rand('seed', 11);
+rand('state', 11);
 n = 60;
 R = sprand(n, n, 0.08);
 S = (R + R') / 3 + spdiags(1 + rand(n, 1) * 3, 0, n, n);     % symmetric, awkward values
