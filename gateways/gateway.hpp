@@ -1,7 +1,8 @@
 // Gateway conventions shared by the three modules: reading and checking
 // arguments, creating results, and reporting errors to the host safely.
 //
-// Checks throw GatewayError; runGateway catches it (and std::bad_alloc) and
+// Checks throw GatewayError; runGateway catches it (and std::bad_alloc, and
+// the core's Interrupted) and
 // reports through mexErrMsgIdAndTxt only after every object with a destructor
 // is gone, because a host may leave by longjmp without unwinding, and Octave
 // throws an exception that a surrounding catch would swallow.
@@ -13,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "interrupt_check.hpp"
 #include "mex.h"
 #include "row_start_checks.hpp"
 
@@ -181,11 +183,17 @@ struct ErrorReport {
         std::snprintf(identifier, sizeof identifier, "%s:outOfMemory", module);
         std::snprintf(message, sizeof message, "out of memory for the working arrays of %s", module);
     }
+    void keepInterrupted(const char* module) {
+        failed = true;
+        std::snprintf(identifier, sizeof identifier, "%s:interrupted", module);
+        std::snprintf(message, sizeof message, "interrupted by the user");
+    }
 };
 
-/// Runs one gateway call: a GatewayError or an allocation failure of the
-/// module's own memory becomes a host error, raised after the body's objects
-/// are destroyed. The host's own errors (from mxCreate*) pass untouched.
+/// Runs one gateway call: a GatewayError, an allocation failure of the
+/// module's own memory or an interrupt the core saw becomes a host error,
+/// raised after the body's objects are destroyed. The host's own errors
+/// (from mxCreate*) pass untouched.
 template <typename Body>
 void runGateway(const char* module, Body&& body) {
     ErrorReport report;
@@ -195,6 +203,8 @@ void runGateway(const char* module, Body&& body) {
         report.keep(error.identifier, error.message);
     } catch (const std::bad_alloc&) {
         report.keepOutOfMemory(module);
+    } catch (const Interrupted&) {
+        report.keepInterrupted(module);
     }
     if (report.failed) {
         mexErrMsgIdAndTxt(report.identifier, "%s", report.message);

@@ -13,7 +13,7 @@ out="$build/bench-results"
 helpers="$build/bench-octave"
 mkdir -p "$out" "$helpers"
 echo "Machine: $(nproc) cores, $(date -u +%Y-%m-%d)"
-for program in quenlet_bench plimsor_bench korvane_bench; do
+for program in quenlet_bench plimsor_bench korvane_bench multilevel_bench; do
   if [ -x "$build/bench/$program" ]; then
     echo "== $program"
     "$build/bench/$program" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
@@ -42,4 +42,22 @@ fi
 octave-cli --no-history --no-gui --norc --path "$build/octave" --path "$helpers" \
   --path "$root/bench/octave" \
   --eval "benchModules('$out/octave.md'); benchKorvane('$out/octave.md'); benchPowerLaw('$out/octave.md'); benchUnstructured('$out/octave.md'); benchMultilevel('$out/octave.md')"
+echo "== Octave: the multilevel solver against pcg + ichol, backslash and the PyAMG peer"
+# The peer is built from ../shared/peers/pyamg (or PYAMG_PEER_DIR) where that
+# folder is present; it is a benchmark peer only. SOLVER_BENCH_SIZES (default "1e5 1e6") picks
+# the orders, SOLVER_BENCH_BASELINES=0 leaves out pcg + ichol and backslash.
+peers=${PYAMG_PEER_DIR:-$root/../shared/peers/pyamg}
+peer=""
+if [ -f "$peers/build.sh" ]; then
+  if sh "$peers/build.sh" "$build/peers/pyamg" >"$out/pyamg-build.log" 2>&1; then
+    peer="/usr/bin/python3 $root/bench/python/pyamg_solve.py $peers $build/peers/pyamg"
+    echo "PyAMG peer built in $build/peers/pyamg"
+  else
+    echo "PyAMG peer: the build failed (see $out/pyamg-build.log); compared without it"
+  fi
+else
+  echo "PyAMG peer: $peers is not present here; compared without it"
+fi
+octave-cli --no-history --no-gui --norc --path "$build/octave" --path "$root/bench/octave" \
+  --eval "benchSolver('$out/solver.md', '$peer', [${SOLVER_BENCH_SIZES:-1e5 1e6}], ${SOLVER_BENCH_BASELINES:-1})"
 echo "Tables written to $out"

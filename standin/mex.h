@@ -116,6 +116,11 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
 #endif
     ;
 
+/* The stand-in's own pending-interrupt query, in place of the real hosts'
+ * (which a module reaches through their own headers and libraries): nonzero
+ * once a test has raised an interrupt (standin::raiseInterruptAfterQueries). */
+int mexStandinInterruptPending(void);
+
 #ifdef __cplusplus
 }
 #endif

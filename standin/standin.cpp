@@ -45,6 +45,9 @@ char reportedMessage[4096];
 long creationsAllowed = -1;
 long creationsMade = 0;
 
+long queriesBeforeInterrupt = -1;
+long queriesMade = 0;
+
 // Above zero while the stand-in itself runs (the harness around a gateway,
 // or a matrix-library call), so that injected allocation failures hit only
 // the module's own memory. Kept as a plain counter, not a guard object,
@@ -331,6 +334,11 @@ void mxDestroyArray(mxArray* array) {
     --hostDepth;
 }
 
+int mexStandinInterruptPending(void) {
+    ++queriesMade;
+    return queriesBeforeInterrupt >= 0 && queriesMade > queriesBeforeInterrupt ? 1 : 0;
+}
+
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -511,7 +519,16 @@ void failArrayCreationsAfter(long count) {
 void resetHostFailures() {
     creationsAllowed = -1;
     creationsMade = 0;
+    queriesBeforeInterrupt = -1;
+    queriesMade = 0;
 }
+
+void raiseInterruptAfterQueries(long count) {
+    queriesBeforeInterrupt = count;
+    queriesMade = 0;
+}
+
+long interruptQueries() { return queriesMade; }
 
 long arrayCreations() { return creationsMade; }
 

@@ -83,6 +83,13 @@ void resetHostFailures();
 /// Array creations made since the last reset.
 long arrayCreations();
 
+/// The next `count` pending-interrupt queries answer no and every later one
+/// yes (an interrupt stays pending, as on the real hosts), until
+/// resetHostFailures(). A negative count never raises one.
+void raiseInterruptAfterQueries(long count);
+/// Pending-interrupt queries made since the last reset.
+long interruptQueries();
+
 /// The identifier the stand-in reports when it cannot create an array.
 extern const char* const hostOutOfMemoryIdentifier;
 

@@ -83,7 +83,7 @@ function x = conjugateSteps(H, level, r)
     return;
   end
   rest = r - (alpha1 / rho1) * v;
-  if norm(rest) <= 0.25 * norm(r)
+  if rest.' * rest <= 0.0625 * (r.' * r)   % |rest| <= |r| / 4
     x = (alpha1 / rho1) * c;
     return;
   end
@@ -114,7 +114,7 @@ function x = residualSteps(H, level, r)
   alpha1 = (v.' * r) / vv;
   rest = r - alpha1 * v;
   x = alpha1 * c;
-  if norm(rest) <= 0.25 * norm(r)
+  if rest.' * rest <= 0.0625 * (r.' * r)
     return;
   end
   d = cycleAt(H, level, rest, 'K');
@@ -147,7 +147,7 @@ function x = coarsestSolve(solver, r)
       x = solver.inverse * r;
     case 'cholesky'
       x = zeros(size(r));
-      x(solver.q) = solver.R \ (solver.R.' \ r(solver.q));
+      x(solver.q) = solver.R \ (solver.Rt \ r(solver.q));
     otherwise
       x = zeros(size(r));
       x(solver.q) = solver.U \ (solver.L \ r(solver.p));

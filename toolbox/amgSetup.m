@@ -28,9 +28,11 @@ function H = amgSetup(A, varargin)
 %     transposed   A.' where A is not symmetric (the smoother reads it),
 %                  else empty;
 %     solver       at the coarsest level, its direct solve (a struct with
-%                  the field kind: 'dense', the pseudo-inverse in field
-%                  inverse; 'cholesky', factor R and permutation q; or
-%                  'lu', factors L, U and permutations p, q); else empty;
+%                  the field kind: 'cholesky', the factor R, its
+%                  transpose Rt and the order q, R' * R = A(q, q);
+%                  'dense', the pseudo-inverse in field inverse, for a
+%                  singular level; or 'lu', factors L, U and orders p, q,
+%                  L * U = A(p, q)); else empty;
 %     time         setup seconds of the level's steps: strength,
 %                  aggregation, galerkin, solver;
 %     options      the options below, as used.
@@ -58,8 +60,9 @@ function H = amgSetup(A, varargin)
 %                  positive (default true: an error); Gauss-Seidel still
 %                  needs every diagonal entry nonzero, l1-Jacobi every row
 %                  to hold an entry.
-%   A is taken as symmetric when A - A.' is at most 1e-12 times A's
-%   largest entry.
+%   A is taken as symmetric when u' * A * v = v' * A * u to 1e-12 for two
+%   fixed vectors u and v whose elements vary without pattern (sin and cos
+%   of the row numbers).
 %
 %   Errors (identifier amgSetup:<reason>): nargin, badMatrix, badOption,
 %   notSymmetric, badDiagonal; and those of Plimsor and Korvane.
@@ -82,7 +85,9 @@ function H = amgSetup(A, varargin)
   end
   options = parseOptions(varargin);
   A = sparse(double(A));
-  if ~all(isfinite(nonzeros(A)))
+  % Column sums are finite unless an entry is not (or they overflow, for
+  % which the entries are looked at one by one).
+  if ~all(isfinite(sum(A, 1))) && ~all(isfinite(nonzeros(A)))
     error('amgSetup:badMatrix', 'amgSetup: A must hold finite values only');
   end
   symmetric = isNearlySymmetric(A);
@@ -200,18 +205,27 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
 end
 
 function solver = coarsestSolver(A, symmetric)
-  % The coarsest level's direct solve. Small levels: the dense
+  % The coarsest level's direct solve: a sparse Cholesky factor in a
+  % fill-reducing order; where that fails or a pivot falls
+  % below 1e-10 of the diagonal (a singular operator such as the Laplacian
+  % of a connected graph, pure Neumann conditions), the dense
   % pseudo-inverse, whose eigenvalues (singular values) below 1e-10 of the
-  % largest count as zero, so that a singular operator (the Laplacian of a
-  % connected graph) is solved in the least-squares sense and the
-  % right-hand side's part in its null space is dropped. Large levels (a
-  % graph that hardly coarsens): a sparse factorisation.
+  % largest count as zero: the solve is then the least-squares one, which
+  % drops the right-hand side's part in the null space. A large level that
+  % is not symmetric positive definite gets a sparse LU factorisation.
   n = size(A, 1);
-  if n <= denseLimit()
+  small = n <= denseLimit();
+  if symmetric
+    [R, failed, q] = chol(A, 'vector');
+    if failed == 0 && min(diag(R) .^ 2) > 1e-10 * max(abs(diag(A)))
+      solver = struct('kind', 'cholesky', 'R', R, 'Rt', R.', 'q', q);
+      return;
+    end
+  end
+  if small
     dense = full(A);
     if symmetric
-      dense = (dense + dense.') / 2;
-      [V, D] = eig(dense);
+      [V, D] = eig((dense + dense.') / 2);
       lambda = diag(D);
       keep = abs(lambda) > 1e-10 * max(abs(lambda));
       inverse = V(:, keep) * diag(1 ./ lambda(keep)) * V(:, keep).';
@@ -224,13 +238,6 @@ function solver = coarsestSolver(A, symmetric)
     solver = struct('kind', 'dense', 'inverse', inverse);
     return;
   end
-  if symmetric
-    [R, failed, q] = chol(A, 'vector');
-    if failed == 0
-      solver = struct('kind', 'cholesky', 'R', R, 'q', q);
-      return;
-    end
-  end
   [L, U, p, q] = lu(A, 'vector');
   solver = struct('kind', 'lu', 'L', L, 'U', U, 'p', p, 'q', q);
 end
@@ -240,9 +247,20 @@ function n = denseLimit()
 end
 
 function symmetric = isNearlySymmetric(A)
-  difference = A - A.';
-  symmetric = nnz(difference) == 0 || ...
-              max(abs(nonzeros(difference))) <= 1e-12 * max(abs(nonzeros(A)));
+  % u' * (A * v) = v' * (A * u) for two fixed vectors whose elements vary
+  % without pattern, to 1e-12 of the terms' size: a matrix that differs
+  % from its transpose fails it unless the difference lies below rounding
+  % along these two directions (two products, where forming A - A.' costs
+  % a transpose, a difference and a search of the result, half the setup
+  % of a 2-D grid).
+  n = size(A, 1);
+  u = sin(1.37 * (1:n).');
+  v = cos(0.71 * (1:n).' + 0.2);
+  Av = A * v;
+  Au = A * u;
+  difference = abs(u.' * Av - v.' * Au);
+  scale = norm(u) * norm(Av) + norm(v) * norm(Au);
+  symmetric = difference <= 1e-12 * scale;
 end
 
 function checkDiagonal(A, options)

@@ -150,14 +150,14 @@ function [x, flag, iter, resvec] = flexibleCG(H, b, x, target, maxit, verbose)
     end
     alpha = (p.' * r) / rho;
     step = alpha * p;
-    if norm(step) <= eps * norm(x)
+    if step.' * step <= eps^2 * (x.' * x)
       flag = 3;
       break;
     end
     x = x + step;
     r = r - alpha * q;
     iter = iter + 1;
-    resvec(iter + 1) = norm(r);
+    resvec(iter + 1) = sqrt(r.' * r);
     if resvec(iter + 1) < bestNorm
       best = x;
       bestNorm = resvec(iter + 1);

@@ -19,7 +19,10 @@ function buildModules(outputFolder, moduleNames, extraFlags)
 %   mkoctfile --mex (any platform with a C++17 compiler); under MATLAB the
 %   mex command with the C++ compiler chosen by mex -setup C++ (Microsoft
 %   Visual C++ or MinGW-w64 on Windows, Xcode's clang on macOS, gcc on
-%   Linux), with MATLAB's default 64-bit array sizes. Results are computed
+%   Linux), with MATLAB's default 64-bit array sizes; the modules then ask
+%   MATLAB whether Ctrl-C is pending through MATLAB's libut (the line
+%   matlab_interrupt of flags.txt; without it they build and work the same,
+%   only Ctrl-C cannot stop them). Results are computed
 %   without fused multiply-add contraction or fast math, so that they are
 %   the same bits on every machine. It prints the folder it built into and
 %   the addpath call that makes the modules usable.
@@ -211,7 +214,13 @@ function compileForMatlab(name, outputFolder, includes, sources, flags, extraFla
   else
     compilerFlags = strtrim(['CXXFLAGS=$CXXFLAGS ' flags.cxx ' ' extraFlags]);
   end
-  mex('-outdir', outputFolder, '-output', name, compilerFlags, includes{:}, sources{:});
+  % Ctrl-C: MATLAB's pending-interrupt query, unless flags.txt turns it off.
+  interruptFlags = {};
+  if isfield(flags, 'matlab_interrupt')
+    interruptFlags = regexp(flags.matlab_interrupt, '\S+', 'match');
+  end
+  mex('-outdir', outputFolder, '-output', name, compilerFlags, interruptFlags{:}, ...
+      includes{:}, sources{:});
 end
 
 function microsoft = usesMicrosoftFlags(compiler)

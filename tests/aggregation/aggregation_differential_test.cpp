@@ -220,6 +220,40 @@ TEST(AggregationDifferential, PowerLawGraphsWithHubs) {
     }
 }
 
+// Hubs whose degree passes maxSize: the buckets start with less room than
+// n (b+1) / maxSize, so they compact and grow often, the hub moving down
+// through many of them; leaves paired into triangles with the hub, legs of
+// two nodes, and stray edges between leaves.
+TEST(AggregationDifferential, HubsWithDegreesBeyondMaxSize) {
+    std::mt19937 random(4242);
+    for (int32_t trial = 0; trial < 200; ++trial) {
+        const int32_t leaves = std::uniform_int_distribution<int32_t>(8, 60)(random);
+        std::vector<testing::Triple> triples;
+        int32_t n = 1 + leaves;
+        auto link = [&](int32_t a, int32_t b) {
+            triples.push_back({a, b, 1.0 + (a + b) % 3});
+            triples.push_back({b, a, 1.0 + (a + b) % 3});
+        };
+        std::uniform_int_distribution<int32_t> coin(0, 5);
+        for (int32_t leaf = 2; leaf <= leaves + 1; ++leaf) {
+            link(1, leaf);
+            switch (coin(random)) {
+                case 0: link(leaf, ++n); break;                                  // a leg
+                case 1: if (leaf > 2) link(leaf, leaf - 1); break;               // a triangle
+                case 2: link(leaf, std::uniform_int_distribution<int32_t>(2, leaf)(random)); break;
+                default: break;
+            }
+        }
+        std::stable_sort(triples.begin(), triples.end(),
+                         [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
+        const TestMatrix graph = testing::fromTriples(n, triples);
+        for (int32_t maxSize : {5, 6, 7}) {
+            ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+                << "trial " << trial << ": " << leaves << " leaves, maxSize " << maxSize;
+        }
+    }
+}
+
 // The literal region walk reaches free nodes through aggregated ones and the
 // seed itself through a neighbour that lists it.
 TEST(ReferenceSteps, TheRegionWalkPassesThroughEveryLabel) {

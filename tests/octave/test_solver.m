@@ -2,10 +2,6 @@
 % amgSummary, on small problems of each kind.
 
 function test_solver()
-  if exist('galerkinProduct') ~= 3 || exist('symmetricGaussSeidel') ~= 3 || exist('l1Jacobi') ~= 3
-    fprintf('test_solver: skipped, the compiled kernels are not built\n');
-    exit(77);
-  end
   rand('seed', 11);
   problems = problemTable();
   for k = 1:size(problems, 1)
@@ -30,6 +26,7 @@ function problems = problemTable()
   shifted(1, 1) = shifted(1, 1) + 1;
   neumann = delaunayL;                                               % singular
   neumannB = neumann * rand(1500, 1);                                % in its range
+  smallNeumann = delaunayLaplacian(300);
   isolated = isolatedNodesGraph();
   few = {'coarsest', 40};
   problems = {
@@ -43,7 +40,7 @@ function problems = problemTable()
     'Neumann Laplacian, V-cycle',  neumann,     neumannB,               [few, {'cycle', 'V'}]
     'isolated nodes, repeated diagonal', isolated, rand(size(isolated, 1), 1), {'coarsest', 10}
     'one level (direct solve)',    poisson2,    rand(576, 1),           {'coarsest', 1000}
-    'Neumann, one level',          neumann,     neumannB,               {'coarsest', 2000}
+    'Neumann, one level',          smallNeumann, smallNeumann * rand(300, 1), {}
   };
 end
 
@@ -104,7 +101,10 @@ function checkHierarchy()
          && H(3).coarseSize * 3 <= orders(3), 'anisotropic: passes %s, orders %s', ...
          mat2str([H.passes]), mat2str(orders));
   H = amgSetup(gallery('poisson', 40), 'coarsest', 40, 'maxLevels', 2);
-  expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'dense'), 'maxLevels 2: %d levels', numel(H));
+  expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'cholesky'), 'maxLevels 2: %d levels', numel(H));
+  % The coarsest solve of a singular level is the pseudo-inverse.
+  H = amgSetup(delaunayLaplacian(600), 'coarsest', 40);
+  expect(strcmp(H(end).solver.kind, 'dense'), 'Neumann: coarsest solve %s', H(end).solver.kind);
 end
 
 function checkResultsLikePcg()

@@ -12,6 +12,9 @@ function coarseningDemo(buildFolder)
 %     levels.png      the first three levels side by side over one window,
 %                     each coarse node at the centroid of its aggregate;
 %     sizes.png       the share of aggregates of each size, per level.
+%   For the grid it also solves a system with the multilevel solver
+%   (amgSetup, amgSolve) and prints its levels, iterations and times beside
+%   those of pcg with an incomplete Cholesky factor.
 %
 %   COARSENINGDEMO(BUILDFOLDER) writes the pictures into BUILDFOLDER/demo
 %   (default: build/demo below the current folder).
@@ -29,6 +32,7 @@ function coarseningDemo(buildFolder)
   grid = gridLaplacian(side);
   fprintf('2-D grid Laplacian, %d x %d:\n', side, side);
   coarsenHierarchy(grid, options);
+  solveOnHierarchy(grid);
 
   rand('seed', 42);
   points = 50000;
@@ -74,6 +78,30 @@ function levels = coarsenHierarchy(A, options)
     level = level + 1;
   end
   fprintf('%5d %9d %10d   (coarsest)\n', level, size(A, 1), nnz(A));
+end
+
+function solveOnHierarchy(A)
+  % The multilevel solver's hierarchy of A (amgSetup: the same modules,
+  % plus the Galerkin product and the smoother), its table, and A x = b
+  % solved to a relative residual of 1e-8, b random; pcg with ichol (zero
+  % fill) on the same system for comparison.
+  rand('seed', 7);
+  b = rand(size(A, 1), 1);
+  fprintf('\nSolving A x = b with the multilevel solver (amgSetup, amgSolve):\n');
+  started = tic();
+  H = amgSetup(A);
+  setupTime = toc(started);
+  amgSummary(H);
+  started = tic();
+  [~, flag, relres, iter] = amgSolve(H, b, 1e-8);
+  solveTime = toc(started);
+  fprintf('amgSolve: %d iterations to relative residual %.1e (flag %d), setup %.2f s + solve %.2f s\n', ...
+          iter, relres, flag, setupTime, solveTime);
+  started = tic();
+  L = ichol(A);
+  [~, flag, relres, iter] = pcg(A, b, 1e-8, 2000, L, L.');
+  fprintf('pcg + ichol: %d iterations to relative residual %.1e (flag %d), %.2f s\n', ...
+          iter, relres, flag, toc(started));
 end
 
 function A = gridLaplacian(side)
