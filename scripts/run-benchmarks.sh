@@ -13,7 +13,7 @@ out="$build/bench-results"
 helpers="$build/bench-octave"
 mkdir -p "$out" "$helpers"
 echo "Machine: $(nproc) cores, $(date -u +%Y-%m-%d)"
-for program in quenlet_bench plimsor_bench korvane_bench; do
+for program in quenlet_bench plimsor_bench korvane_bench multilevel_bench; do
   if [ -x "$build/bench/$program" ]; then
     echo "== $program"
     "$build/bench/$program" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
