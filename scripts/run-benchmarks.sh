@@ -31,7 +31,8 @@ aggregation_core=$(ls "$root"/aggregation/*.cpp)
   CXXFLAGS="$core_flags" mkoctfile --mex -o benchGraph -I"$root/tests/support" -I"$root/common" \
     "$root/bench/octave/benchGraph.cpp" "$root/tests/support/test_graphs.cpp" "$root/common/row_start_matrix.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o korvanePaths -I"$root/aggregation" -I"$root/common" \
-    "$root/bench/octave/korvanePaths.cpp" $aggregation_core "$root/common/row_start_matrix.cpp" &&
+    "$root/bench/octave/korvanePaths.cpp" $aggregation_core "$root/common/row_start_matrix.cpp" \
+    "$root/common/interrupt_check.cpp" &&
   rm -f ./*.o)
 rm -f "$helpers"/KorvaneBaseline.mex "$helpers"/PlimsorBaseline.mex
 if [ -n "${BASELINE:-}" ]; then
