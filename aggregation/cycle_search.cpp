@@ -110,7 +110,7 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
 }
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
-               SearchWorkspace& workspace) {
+               SearchWorkspace& workspace, InterruptCheck& interrupt) {
     WorkingVector<int32_t>& members = workspace.members;
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
@@ -127,6 +127,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
+    int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
     // A region mark tells a node already met.
@@ -139,6 +140,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
         const int32_t mark = marks.region(reached);
         const RowSpan span = quickRowSpan(view, u);
+        scanned += static_cast<int64_t>(span.last) - span.first + 2;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -147,6 +149,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             }
         }
     }
+    countWork(interrupt, scanned);
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -159,7 +162,8 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace) {
 }
 
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace) {
+                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+                  InterruptCheck& interrupt) {
     // A seed whose row is marked -1 is not even placed on the path.
     if (graph.rowStart[seed - 1] == noRowStart) {
         return;
@@ -176,6 +180,17 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     // A frame whose next node has room for itself alone enters only nodes
     // of closeDistance 0.
     const int32_t lastSlotMark = marks.lowestEnterable(1);
+    // The work left until the host is asked about an interrupt, kept in a
+    // local so that it stays in a register; each row scanned counts its
+    // entries and one for its node.
+    int64_t workLeft = interrupt.workLeft;
+    const auto countRow = [&](const RowSpan& span) {
+        workLeft -= static_cast<int64_t>(span.last) - span.first + 2;
+        if (workLeft <= 0) {
+            queryInterrupt(interrupt);
+            workLeft = interrupt.workLeft;
+        }
+    };
 
     // The frame of the node being scanned is held in locals, so that the
     // scan runs in registers; the stack holds the frames of the path nodes
@@ -282,6 +297,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             labels[c - 1] = marks.onPath(slot);
             openClosers -= isCloser ? 1 : 0;
             const RowSpan span = quickRowSpan(view, c);
+            countRow(span);
             for (int32_t e = span.first; e <= span.last; ++e) {
                 const int32_t d = colIndex[e];
                 if (d == seed) {
@@ -319,6 +335,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
                                std::min(maxSize - 3, marks.span - 2), workspace.reached);
             }
             const RowSpan span = quickRowSpan(view, entered);
+            countRow(span);
             node = entered;
             entry = span.first;
             lastEntry = span.last;
@@ -335,6 +352,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         if (depth == 0) {
             current.count = 0;
             current.weight = 0.0;
+            interrupt.workLeft = workLeft;
             return;
         }
         --depth;

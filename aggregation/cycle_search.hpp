@@ -73,6 +73,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "interrupt_check.hpp"
 #include "node_list.hpp"
 #include "labels.hpp"
 #include "row_start_matrix.hpp"
@@ -151,8 +152,9 @@ inline int64_t usefulDistance(int32_t maxSize) {
 /// seed's free neighbours and the free nodes within usefulDistance(maxSize)
 /// steps of them through free nodes, the seed excepted; records them in
 /// workspace.members with their closeDistance. labels: n elements, in-out.
+/// The entries it scans are counted as work on `interrupt`.
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
-               SearchWorkspace& workspace);
+               SearchWorkspace& workspace, InterruptCheck& interrupt);
 
 /// Puts every region mark that markReach set, and that the search left,
 /// back to free (0).
@@ -162,9 +164,12 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace);
 /// maxSize nodes (seed in slot 0), or count 0 when none closes. best and
 /// current arrive emptied; current leaves emptied. The seed ends with label
 /// 0, region nodes with their region mark or 0, every other label as
-/// before. maxSize >= 2.
+/// before. maxSize >= 2. Every row the search scans is counted as work on
+/// `interrupt` (its entries and one for the node): an interrupt found
+/// pending throws Interrupted, leaving labels and lists undefined.
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace);
+                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+                  InterruptCheck& interrupt);
 
 /// Sum of the values of the entries whose row is a listed node and whose
 /// column is a node listed earlier: members in list order, each row's
