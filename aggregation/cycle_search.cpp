@@ -59,12 +59,50 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     }
 }
 
+// The closeDistance of every open region node, measured again from the open
+// seed neighbours (the nodes marked closeDistance 0: neither on the path
+// nor finished), breadth-first through open region nodes, up to `farthest`
+// steps; a node left unreached gets the largest mark, which no node with
+// room left for at most maxSize - 1 nodes can pass. Nodes on the path and
+// finished seed neighbours keep their labels.
+void renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
+                    const WorkingVector<int32_t>& members, int32_t farthest,
+                    WorkingVector<int32_t>& reached) {
+    reached.clear();
+    const int32_t unreached = marks.region(marks.span - 1);
+    for (const int32_t u : members) {
+        const int32_t label = labels[u - 1];
+        if (label == inReachMark) {
+            reached.push_back(u);
+        } else if (marks.isRegion(label)) {
+            labels[u - 1] = unreached;
+        }
+    }
+    for (size_t next = 0; next < reached.size(); ++next) {
+        const int32_t u = reached[next];
+        const int32_t distance = marks.closeDistanceOf(labels[u - 1]) + 1;
+        if (distance > farthest) {
+            break;  // breadth-first: every later node is at least as far
+        }
+        const RowSpan span = quickRowSpan(view, u);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const int32_t c = view.colIndex[e];
+            const int32_t label = labels[c - 1];
+            if (marks.isRegion(label) && marks.closeDistanceOf(label) > distance) {
+                labels[c - 1] = marks.region(distance);
+                reached.push_back(c);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity) {
     SearchWorkspace workspace;
     workspace.marks.span = std::max(1, std::min(n, maxSize));
     workspace.members.reserve(static_cast<size_t>(n));
+    workspace.reached.reserve(static_cast<size_t>(n));
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
@@ -289,6 +327,13 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             ++depth;
             pathNodes[depth] = entered;
             labels[entered - 1] = marks.onPath(depth);
+            if (depth == 1 && workspace.members.size() >= renewalRegion) {
+                // A node in slot 2 or deeper can close only within
+                // maxSize - 3 steps (and within span - 2 in a graph of fewer
+                // nodes, every distance there being shorter).
+                renewDistances(view, labels, marks, workspace.members,
+                               std::min(maxSize - 3, marks.span - 2), workspace.reached);
+            }
             const RowSpan span = quickRowSpan(view, entered);
             countRow(span);
             node = entered;

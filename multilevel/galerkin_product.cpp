@@ -7,7 +7,8 @@ namespace coarsen {
 
 namespace {
 
-// The coarse row of the marker that no column has touched yet.
+// lastColumn of a coarse row that no coarse column (numbered from 1) has
+// touched yet.
 constexpr int32_t untouched = 0;
 
 // Groups the fine nodes by aggregate with a counting sort (count, prefix
