@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build octave demo test bench fuzz clean
+.PHONY: all build octave demo test bench fuzz package clean
 
 all: build
 
@@ -29,9 +29,14 @@ $(BUILD_DIR)/octave/.built: $(MODULE_INPUTS) | deps-demo
 	  --eval "buildModules('$(abspath $(BUILD_DIR))/octave')"
 	touch $@
 
-demo: octave
+demo: deps-demo octave
 	octave-cli --no-history --no-gui --norc --path $(BUILD_DIR)/octave --path toolbox/demo \
 	  --eval "coarseningDemo('$(BUILD_DIR)')"
+
+# The Octave package, build/coarsen-<version>.tar.gz, for pkg install: its
+# src/Makefile builds the modules with mkoctfile (no CMake, no test libraries).
+package:
+	scripts/make-package.sh . $(BUILD_DIR)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -22,7 +22,8 @@ int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow) {
 }
 
 void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
-                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz) {
+                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz,
+                    InterruptCheck& interrupt) {
     // 1. The graph view. When some row is marked -1, a table of row ends,
     //    so that no walk rescans a run of such rows; without one, a row
     //    ends where the next row starts, which rowSpan finds in one step.
@@ -51,14 +52,18 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
+    //    Seeds, their regions and their searches are counted as work: the
+    //    seeds are at most n + nnz, but their regions and searches together
+    //    are not bounded by any multiple of it.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
          seed = nextSeed(buckets, labels)) {
+        countWork(interrupt, 1);
         resetNodeList(best);
         resetNodeList(current);
         if (degree[static_cast<size_t>(seed - 1)] == 1) {
             formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
         } else {
-            markReach(graph, labels, seed, maxSize, workspace);
+            markReach(graph, labels, seed, maxSize, workspace, interrupt);
             // The search and the update read the region's row starts and
             // degrees next; asking for their cache lines in one tight loop
             // overlaps the misses instead of meeting them one at a time.
@@ -66,7 +71,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
                 prefetch(rowStart + node - 1);
                 prefetch(degree.data() + node - 1);
             }
-            searchCycles(best, current, graph, labels, seed, maxSize, workspace);
+            searchCycles(best, current, graph, labels, seed, maxSize, workspace, interrupt);
             clearReach(labels, workspace);
         }
         for (int32_t k = 0; k < best.count; ++k) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "interrupt_check.hpp"
+
 namespace coarsen {
 
 /// labels[i-1] = the seed of node i's aggregate, or 0 for a node whose row
@@ -15,8 +17,19 @@ namespace coarsen {
 /// value: nnz elements, read; a valid row-start matrix with columns in 1..n
 /// and a symmetric pattern (counted with multiplicity). maxSize >= 2, n >= 1.
 /// Allocation failure: std::bad_alloc, with all working storage released.
+/// interrupt: counts the work of the seeds and of the search, and asks the
+/// host between them; an interrupt pending there throws Interrupted, with
+/// all working storage released and labels left undefined.
 void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
-                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz);
+                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz,
+                    InterruptCheck& interrupt);
+/// The same for a caller that offers no way to stop it (tests, benchmarks).
+inline void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
+                           const int32_t* colIndex, const double* value, int32_t n,
+                           int32_t nnz) {
+    InterruptCheck never;
+    aggregateGraph(labels, maxSize, rowStart, colIndex, value, n, nnz, never);
+}
 
 /// Capacity of the two node lists: maxSize, but never more than a list can
 /// ever hold. A closed path holds distinct nodes (at most n); a pendant

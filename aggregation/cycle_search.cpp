@@ -59,12 +59,54 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     }
 }
 
+// The closeDistance of every open region node, measured again from the open
+// seed neighbours (the nodes marked closeDistance 0: neither on the path
+// nor finished), breadth-first through open region nodes, up to `farthest`
+// steps; a node left unreached gets the largest mark, which no node with
+// room left for at most maxSize - 1 nodes can pass. Nodes on the path and
+// finished seed neighbours keep their labels. Returns its work: the members
+// and the entries of the rows it scanned.
+int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
+                       const WorkingVector<int32_t>& members, int32_t farthest,
+                       WorkingVector<int32_t>& reached) {
+    reached.clear();
+    const int32_t unreached = marks.region(marks.span - 1);
+    for (const int32_t u : members) {
+        const int32_t label = labels[u - 1];
+        if (label == inReachMark) {
+            reached.push_back(u);
+        } else if (marks.isRegion(label)) {
+            labels[u - 1] = unreached;
+        }
+    }
+    int64_t work = static_cast<int64_t>(members.size());
+    for (size_t next = 0; next < reached.size(); ++next) {
+        const int32_t u = reached[next];
+        const int32_t distance = marks.closeDistanceOf(labels[u - 1]) + 1;
+        if (distance > farthest) {
+            break;  // breadth-first: every later node is at least as far
+        }
+        const RowSpan span = quickRowSpan(view, u);
+        work += static_cast<int64_t>(span.last) - span.first + 2;
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const int32_t c = view.colIndex[e];
+            const int32_t label = labels[c - 1];
+            if (marks.isRegion(label) && marks.closeDistanceOf(label) > distance) {
+                labels[c - 1] = marks.region(distance);
+                reached.push_back(c);
+            }
+        }
+    }
+    return work;
+}
+
 }  // namespace
 
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity) {
     SearchWorkspace workspace;
     workspace.marks.span = std::max(1, std::min(n, maxSize));
     workspace.members.reserve(static_cast<size_t>(n));
+    workspace.reached.reserve(static_cast<size_t>(n));
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
@@ -72,7 +114,7 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
 }
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
-               SearchWorkspace& workspace) {
+               SearchWorkspace& workspace, InterruptCheck& interrupt) {
     WorkingVector<int32_t>& members = workspace.members;
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
@@ -89,6 +131,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
+    int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
     // A region mark tells a node already met.
@@ -101,6 +144,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
         const int32_t mark = marks.region(reached);
         const RowSpan span = quickRowSpan(view, u);
+        scanned += static_cast<int64_t>(span.last) - span.first + 2;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -109,6 +153,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             }
         }
     }
+    countWork(interrupt, scanned);
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -143,6 +188,7 @@ struct SearchCall {
     int32_t closersOnly;
     int32_t* pathNodes;  // current->nodes: slot s holds the path node in slot s
     SearchFrame* stack;  // workspace->stack: frame k, the path node in slot k
+    InterruptCheck* interrupt;
 };
 
 // The search between its steps: the frame of the node being scanned, held
@@ -162,7 +208,24 @@ struct SearchState {
     int32_t leaveMark;  // the label the node gets back when it leaves the path
     int32_t depth;
     int32_t openClosers;
+    // The work left until the host is asked about an interrupt, kept here so
+    // that it stays in a register: each row scanned counts its entries and
+    // one for its node, and a renewal of the distances its own work.
+    int64_t workLeft;
 };
+
+// Counts `work` units of the search, asking the host about an interrupt once
+// an interval is used up (Interrupted is thrown from there).
+inline void countSearchWork(const SearchCall& call, SearchState& state, int64_t work) {
+    state.workLeft -= work;
+    if (state.workLeft <= 0) {
+        queryInterrupt(*call.interrupt);
+        state.workLeft = call.interrupt->workLeft;
+    }
+}
+
+// The work of scanning one row: its entries and one for its node.
+inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last) - span.first + 2; }
 
 // The path current.nodes[0..count-1] closes: the row of its last node lists
 // the seed. Offered unless it is shorter than best (turned down without a
@@ -227,8 +290,8 @@ inline int32_t closeThrough(const SearchCall& call, int32_t c, int32_t slot) {
 // its own would scan it, with the same marks and offers in the same order,
 // without a frame being stored or restored. Returns the open closers used
 // up: 1 when c is one and leaves closed, else 0.
-inline int32_t scanClosingOnlyNode(const SearchCall& call, int32_t c, int32_t label,
-                                   int32_t slot) {
+inline int32_t scanClosingOnlyNode(const SearchCall& call, SearchState& state, int32_t c,
+                                   int32_t label, int32_t slot) {
     const SearchMarks marks = call.marks;
     int32_t* labels = call.labels;
     const int32_t* colIndex = call.view.colIndex;
@@ -237,6 +300,7 @@ inline int32_t scanClosingOnlyNode(const SearchCall& call, int32_t c, int32_t la
     call.pathNodes[slot] = c;
     labels[c - 1] = marks.onPath(slot);
     const RowSpan span = quickRowSpan(call.view, c);
+    countSearchWork(call, state, rowWork(span));
     for (int32_t e = span.first; e <= span.last; ++e) {
         const int32_t d = colIndex[e];
         if (d == call.seed) {
@@ -312,7 +376,7 @@ inline Entered scanRow(const SearchCall& call, SearchState& state) {
             ++entry;
             break;
         }
-        openClosers -= scanClosingOnlyNode(call, c, label, depth + 1);
+        openClosers -= scanClosingOnlyNode(call, state, c, label, depth + 1);
     }
     state.nextEntry = entry;
     state.openClosers = openClosers;
@@ -330,7 +394,18 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
     state.openClosers -= call.marks.isCloser(label) ? 1 : 0;
     call.pathNodes[state.depth] = c;
     call.labels[c - 1] = call.marks.onPath(state.depth);
+    SearchWorkspace& workspace = *call.workspace;
+    if (state.depth == 1 && workspace.members.size() >= renewalRegion) {
+        // A node in slot 2 or deeper can close only within maxSize - 3
+        // steps (and within span - 2 in a graph of fewer nodes, every
+        // distance there being shorter).
+        countSearchWork(call, state,
+                        renewDistances(call.view, call.labels, call.marks, workspace.members,
+                                       std::min(call.maxSize - 3, call.marks.span - 2),
+                                       workspace.reached));
+    }
     const RowSpan span = quickRowSpan(call.view, c);
+    countSearchWork(call, state, rowWork(span));
     state.node = c;
     state.nextEntry = span.first;
     state.lastEntry = span.last;
@@ -361,7 +436,8 @@ inline bool leave(const SearchCall& call, SearchState& state) {
 }  // namespace
 
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace) {
+                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+                  InterruptCheck& interrupt) {
     // A seed whose row is marked -1 is not even placed on the path.
     if (graph.rowStart[seed - 1] == noRowStart) {
         return;
@@ -380,6 +456,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     call.closersOnly = marks.lowestEnterable(1);
     call.pathNodes = current.nodes.data();
     call.stack = workspace.stack.data();
+    call.interrupt = &interrupt;
 
     // The scan starts at the seed, in slot 0, with room for maxSize - 1 more.
     const RowSpan seedSpan = quickRowSpan(graph, seed);
@@ -391,6 +468,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     state.leaveMark = freeLabel;
     state.depth = 0;
     state.openClosers = workspace.closerCount;
+    state.workLeft = interrupt.workLeft;
     workspace.prefixValid = 0;
     call.pathNodes[0] = seed;
     current.count = 1;
@@ -406,6 +484,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     }
     current.count = 0;
     current.weight = weightNotComputed;
+    interrupt.workLeft = state.workLeft;
 }
 
 double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_t* labels,

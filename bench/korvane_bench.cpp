@@ -1,5 +1,7 @@
-// The aggregation core on large graphs, against the step-by-step reference
-// measured in the same run; plus the argument checks' cost on the grid.
+// The aggregation core on large graphs (2-D and 3-D grids, power-law graphs
+// of 10^5 to 10^6 nodes, ten copies of the smallest), against the
+// step-by-step reference measured in the same run where it finishes in
+// reasonable time; plus the argument checks' cost on the grid.
 //
 // The reference on the power-law graph with maxSize 8 takes about a minute;
 // it runs only with KORVANE_BENCH_SLOW=1 in the environment.
@@ -60,9 +62,12 @@ const TestMatrix& graphNamed(int kind, int64_t size) {
     static std::map<std::pair<int, int64_t>, TestMatrix> made;
     auto found = made.find({kind, size});
     if (found != made.end()) return found->second;
-    TestMatrix graph = kind == 0   ? gridWeights(static_cast<int32_t>(size))
-                       : kind == 1 ? coarsen::testing::powerLawGraph(static_cast<int32_t>(size), 3, 1)
-                                   : cycle(static_cast<int32_t>(size));
+    const int32_t n = static_cast<int32_t>(size);
+    TestMatrix graph = kind == 0   ? gridWeights(n)
+                       : kind == 1 ? coarsen::testing::powerLawGraph(n, 3, 1)
+                       : kind == 2 ? cycle(n)
+                       : kind == 3 ? coarsen::testing::gridGraph3d(n)
+                                   : coarsen::testing::disjointCopies(graphNamed(1, 100000), n);
     return made.emplace(std::make_pair(kind, size), std::move(graph)).first->second;
 }
 
@@ -113,6 +118,8 @@ void GridReference(benchmark::State& state) { aggregate(state, 0, true); }
 void PowerLawCore(benchmark::State& state) { aggregate(state, 1, false); }
 void PowerLawReference(benchmark::State& state) { aggregate(state, 1, true); }
 void LongCycleCore(benchmark::State& state) { aggregate(state, 2, false); }
+void Grid3dCore(benchmark::State& state) { aggregate(state, 3, false); }
+void PowerLawCopiesCore(benchmark::State& state) { aggregate(state, 4, false); }
 
 // The gateway's argument checks on the grid: the row starts, and the one
 // pass that settles columns, ascending rows and the pattern's symmetry.
@@ -140,8 +147,13 @@ BENCHMARK(GridReference)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMill
     ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(GridRowStartCheck)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridColumnAndSymmetryCheck)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PowerLawCore)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})
+BENCHMARK(PowerLawCore)->ArgsProduct({{100000, 300000, 1000000}, {4, 6, 8}})
     ->Unit(benchmark::kMillisecond);
+// Ten disjoint copies of the power-law graph of 10^5 nodes: as many nodes as
+// the largest power-law graph, the hubs of the smallest.
+BENCHMARK(PowerLawCopiesCore)->Args({10, 4})->Args({10, 6})->Args({10, 8})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Grid3dCore)->Args({100, 4})->Args({215, 4})->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerLawReference)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LongCycleCore)->Args({40000, 50000})->Unit(benchmark::kMillisecond);

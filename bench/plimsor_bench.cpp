@@ -54,13 +54,13 @@ coarsen::WeightInput weightInput(const Input& input) {
 //               column factors read, working values written, counts updated
 //   transpose   counts read, starts and cursors written; then row starts,
 //               columns and working values read, cursors updated, the source
-//               row and source entry of every kept entry written; then the
-//               cursors and starts read and the row-end table written
+//               row and value of every kept entry written (in one pass: the
+//               grid's entries land near their row); then the cursors and
+//               starts read and the row-end table written
 //   count       starts of S and of the transpose, its row ends, columns and
 //               working values of S, columns of the transpose read
-//   fill        the same, and the source entries of the transpose (the values
-//               they name lie in rows next to the one merged, already in
-//               cache); the three results written
+//   fill        the same, and the values of the transpose; the three results
+//               written
 struct Traffic {
     double readBytes;
     double writtenBytes;
@@ -76,9 +76,9 @@ Traffic coreTraffic(const Input& input) {
     const double fusedRead = 4 * n + sEntries + 8 * n + 4 * n;
     const double fusedWritten = 4 * n + 8 * nnz + 4 * n;
     const double transposeRead = 4 * n + (4 * n + sEntries + 4 * n) + (4 * n + 4 * n);
-    const double transposeWritten = 2 * 4 * n + (4 * n + 8 * kept) + 4 * n;
+    const double transposeWritten = 2 * 4 * n + (4 * n + 12 * kept) + 4 * n;
     const double countRead = 3 * 4 * n + sEntries + 4 * kept;
-    const double fillRead = countRead + 4 * kept;
+    const double fillRead = countRead + 8 * kept;
     const double fillWritten = 4 * n + 12 * out;
     return {checksRead + fusedRead + transposeRead + countRead + fillRead,
             fusedWritten + transposeWritten + fillWritten};

@@ -7,6 +7,7 @@
 
 #include "aggregate_graph.hpp"
 #include "gateway.hpp"
+#include "interrupt_poll.hpp"
 #include "mex.h"
 #include "pattern_symmetry.hpp"
 #include "row_start_matrix.hpp"
@@ -64,7 +65,8 @@ void aggregateResult(const coarsen::Gateway& gateway) {
 
     // 4. The labels start zero-filled: every node free.
     int32_t* labels = createInt32Result(gateway, 0, shape.rows, shape.cols);
-    aggregateGraph(labels, maxSize, rowStart, colIndex, value, n, nnz);
+    InterruptCheck interrupt = hostInterruptCheck();
+    aggregateGraph(labels, maxSize, rowStart, colIndex, value, n, nnz, interrupt);
 }
 
 }  // namespace

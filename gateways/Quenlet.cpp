@@ -23,11 +23,21 @@ void buildRowStartResult(const coarsen::Gateway& gateway) {
     requireAtLeast(gateway, "rowNumbers", rowNumbers.count, nnz, "nnz");
 
     int32_t* rowStart = createInt32Result(gateway, 0, 1, static_cast<size_t>(n));
-    const int32_t badEntry = buildRowStart(rowNumbers.data, n, nnz, rowStart);
-    if (badEntry != allRowNumbersValid) {
-        failCall(gateway, "badRowNumber", "rowNumbers(%d) = %g lies outside 1..n = %d",
-                 badEntry + 1, rowNumbers.data[badEntry], n);
+    const RowNumberCheck check = buildRowStart(rowNumbers.data, n, nnz, rowStart);
+    if (check.entry == allRowNumbersValid) {
+        return;
     }
+    const double bad = rowNumbers.data[check.entry];
+    if (check.openRow == 0) {
+        failCall(gateway, "badRowNumber", "rowNumbers(%d) = %g lies outside 1..n = %d",
+                 check.entry + 1, bad, n);
+    }
+    failCall(gateway, "badRowNumber",
+             "rowNumbers(%d) = %.17g rises over rowNumbers(%d) = %.17g but truncates to row "
+             "%d, not past row %d already open: row numbers must be whole numbers that never "
+             "decrease",
+             check.entry + 1, bad, check.entry, rowNumbers.data[check.entry - 1],
+             static_cast<int32_t>(bad), check.openRow);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <limits>
 #include <vector>
 
 namespace coarsen {
@@ -196,6 +197,37 @@ void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int3
         failCall(gateway, "badColumn", "colIndex(%d) = %d lies outside 1..n = %d", entry + 1,
                  colIndex[entry], n);
     }
+}
+
+SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name) {
+    const mxArray* array = argument(gateway, position);
+    if (!mxIsSparse(array) || mxGetClassID(array) != mxDOUBLE_CLASS || mxIsComplex(array)) {
+        failCall(gateway, "badClass", "%s must be a real sparse double matrix, got a %s array", name,
+                 describe(array).c_str());
+    }
+    const size_t rows = mxGetM(array);
+    if (rows != mxGetN(array)) {
+        failCall(gateway, "badSize", "%s must be square, got a %s array", name,
+                 describe(array).c_str());
+    }
+    if (rows > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        failCall(gateway, "badSize", "%s has %zu rows, more than an int32 count allows", name,
+                 rows);
+    }
+    return {static_cast<int32_t>(rows), mxGetJc(array), mxGetIr(array), mxGetPr(array)};
+}
+
+SparseResult createSparseResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                                size_t entries) {
+    if (entries > static_cast<size_t>(std::numeric_limits<mwSize>::max())) {
+        failCall(gateway, "outOfMemory",
+                 "the result would hold %zu entries, more than the host's index type allows",
+                 entries);
+    }
+    const mwSize room = static_cast<mwSize>(entries > 0 ? entries : 1);
+    gateway.plhs[slot] =
+        mxCreateSparse(static_cast<mwSize>(rows), static_cast<mwSize>(cols), room, mxREAL);
+    return {mxGetJc(gateway.plhs[slot]), mxGetIr(gateway.plhs[slot]), mxGetPr(gateway.plhs[slot])};
 }
 
 int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,

@@ -1,7 +1,8 @@
 // Gateway conventions shared by the three modules: reading and checking
 // arguments, creating results, and reporting errors to the host safely.
 //
-// Checks throw GatewayError; runGateway catches it (and std::bad_alloc) and
+// Checks throw GatewayError; runGateway catches it (and std::bad_alloc, and
+// the core's Interrupted) and
 // reports through mexErrMsgIdAndTxt only after every object with a destructor
 // is gone, because a host may leave by longjmp without unwinding, and Octave
 // throws an exception that a surrounding catch would swallow.
@@ -13,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "interrupt_check.hpp"
 #include "mex.h"
 #include "row_start_checks.hpp"
 
@@ -110,6 +112,19 @@ void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int3
 void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz,
                            int32_t n);
 
+/// A real, square sparse double matrix among a call's arguments, its
+/// compressed columns read in place (the host keeps them valid: offsets
+/// rising to the entry count, rows ascending and inside 0..n-1).
+struct SparseMatrixArgument {
+    int32_t n;
+    const mwIndex* columnStart;  ///< n + 1 offsets
+    const mwIndex* rowIndex;     ///< 0-based row of each entry
+    const double* value;         ///< value of each entry
+};
+/// Module:badClass unless the argument is a real sparse double matrix,
+/// Module:badSize unless it is square with at most 2^31 - 1 rows.
+SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name);
+
 /// Whether a new result is zero-filled, or left undefined for a caller that
 /// writes every element (which spares the host's zero fill).
 enum class ResultFill { zeros, undefined };
@@ -120,6 +135,36 @@ int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t
                            ResultFill fill = ResultFill::zeros);
 double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill = ResultFill::zeros);
+
+/// The arrays of a new sparse double result.
+struct SparseResult {
+    mwIndex* columnStart;  ///< cols + 1 offsets
+    mwIndex* rowIndex;     ///< `entries` rows
+    double* value;         ///< `entries` values
+};
+/// Creates a rows x cols sparse double result with room for exactly
+/// `entries` entries (one when there are none, as the hosts require) and
+/// stores it in result slot `slot` at once. Its arrays hold no defined value
+/// until the caller writes them. Module:outOfMemory when `entries` does not
+/// fit the host's index type.
+SparseResult createSparseResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                                size_t entries);
+
+/// Frees a module-level workspace when a call begins (left over when the
+/// host left the previous call by longjmp) and when it ends. A workspace that
+/// must outlive the creation of a result lives at module level, not on the
+/// stack: a host whose array creation fails leaves by longjmp, which runs no
+/// destructor, so a stack-owned one would leak.
+template <typename Workspace>
+struct ModuleWorkspaceRelease {
+    Workspace& workspace;
+    explicit ModuleWorkspaceRelease(Workspace& callWorkspace) : workspace(callWorkspace) {
+        releaseWorkspace(workspace);
+    }
+    ~ModuleWorkspaceRelease() { releaseWorkspace(workspace); }
+    ModuleWorkspaceRelease(const ModuleWorkspaceRelease&) = delete;
+    ModuleWorkspaceRelease& operator=(const ModuleWorkspaceRelease&) = delete;
+};
 
 /// An error kept in fixed storage until it can be reported safely.
 struct ErrorReport {
@@ -138,11 +183,17 @@ struct ErrorReport {
         std::snprintf(identifier, sizeof identifier, "%s:outOfMemory", module);
         std::snprintf(message, sizeof message, "out of memory for the working arrays of %s", module);
     }
+    void keepInterrupted(const char* module) {
+        failed = true;
+        std::snprintf(identifier, sizeof identifier, "%s:interrupted", module);
+        std::snprintf(message, sizeof message, "interrupted by the user");
+    }
 };
 
-/// Runs one gateway call: a GatewayError or an allocation failure of the
-/// module's own memory becomes a host error, raised after the body's objects
-/// are destroyed. The host's own errors (from mxCreate*) pass untouched.
+/// Runs one gateway call: a GatewayError, an allocation failure of the
+/// module's own memory or an interrupt the core saw becomes a host error,
+/// raised after the body's objects are destroyed. The host's own errors
+/// (from mxCreate*) pass untouched.
 template <typename Body>
 void runGateway(const char* module, Body&& body) {
     ErrorReport report;
@@ -152,6 +203,8 @@ void runGateway(const char* module, Body&& body) {
         report.keep(error.identifier, error.message);
     } catch (const std::bad_alloc&) {
         report.keepOutOfMemory(module);
+    } catch (const Interrupted&) {
+        report.keepInterrupted(module);
     }
     if (report.failed) {
         mexErrMsgIdAndTxt(report.identifier, "%s", report.message);

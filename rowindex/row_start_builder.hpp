@@ -6,8 +6,18 @@
 
 namespace coarsen {
 
-/// What buildRowStart returns when every row number it read was valid.
+/// The entry of a RowNumberCheck when every row number read was valid.
 constexpr int32_t allRowNumbersValid = -1;
+
+/// The first row number that buildRowStart turned down, if any.
+struct RowNumberCheck {
+    int32_t entry = allRowNumbersValid;  ///< its 0-based index, or allRowNumbersValid
+    /// 0 when the row number is NaN, infinite or outside 1..n once
+    /// truncated; otherwise it rises over its predecessor but truncates to
+    /// a row that does not come after openRow, the row opened last, so that
+    /// taking it would open a row a second time or out of order.
+    int32_t openRow = 0;
+};
 
 /// The tolerance by which a row number must exceed its predecessor to open a
 /// new row.
@@ -18,17 +28,19 @@ constexpr double newRowTolerance = 1e-12;
 ///
 /// rowNumbers: nnz doubles, read; the 1-based row of each entry. Entry k
 ///             opens a new row when rowNumbers[k] > rowNumbers[k-1] + 1e-12;
-///             its row is the row number truncated toward zero. Row numbers
-///             out of order are not detected: each rise writes the start of
-///             its row, a later write replacing an earlier one.
+///             its row is the row number truncated toward zero, and it must
+///             come after the row opened last. A fall is not itself a fault
+///             (the entry stays in the row open), but the rise after it must
+///             still reach a row after that one.
 /// n:          rows, at least 0.
 /// nnz:        entries to read; 0 or less reads none and leaves all n at -1.
 /// rowStart:   n int32, written; allocated by the caller.
 ///
-/// Returns allRowNumbersValid, or the 0-based index of the first row number
-/// that is NaN, infinite or outside 1..n once truncated; rowStart then holds
-/// no meaningful result.
-int32_t buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t* rowStart);
+/// Returns the first row number, in entry order, that is NaN, infinite or
+/// outside 1..n once truncated, or that would open a row not after the row
+/// open (rowStart then holds no meaningful result); with every row number
+/// valid, rowStart is a valid row-start vector for nnz entries.
+RowNumberCheck buildRowStart(const double* rowNumbers, int32_t n, int32_t nnz, int32_t* rowStart);
 
 /// The ways of scanning the entries; every one gives the same starts.
 enum class RowScan {
@@ -41,7 +53,7 @@ RowScan fastestRowScan();
 /// Whether `scan` can run here (an unavailable one falls back to oneByOne).
 bool rowScanAvailable(RowScan scan);
 /// buildRowStart with a chosen scan, so that tests can compare them all.
-int32_t buildRowStartWith(RowScan scan, const double* rowNumbers, int32_t n, int32_t nnz,
-                          int32_t* rowStart);
+RowNumberCheck buildRowStartWith(RowScan scan, const double* rowNumbers, int32_t n, int32_t nnz,
+                                 int32_t* rowStart);
 
 }  // namespace coarsen

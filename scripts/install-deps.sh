@@ -7,10 +7,14 @@ purpose=${1:-test}
 # the tests and benchmarks add CMake and their libraries.
 packages="g++ make octave octave-dev"
 cmake_builds="cmake libgtest-dev libgmock-dev libbenchmark-dev"
+# The pictures of the demo (and of the plotAggregates tests): octave-cli
+# has no graphics toolkit but gnuplot, and Octave lays out their text in
+# the FreeFont faces.
+pictures="gnuplot-nox fonts-freefont-otf"
 case "$purpose" in
-  demo) ;;
+  demo) packages="$packages $pictures" ;;
   build|bench) packages="$packages $cmake_builds" ;;
-  test) packages="$packages $cmake_builds clang libclang-rt-14-dev" ;;
+  test) packages="$packages $cmake_builds clang libclang-rt-14-dev $pictures" ;;
   *) echo "install-deps.sh: unknown purpose $purpose" >&2; exit 2 ;;
 esac
 missing=""

@@ -58,6 +58,11 @@ typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 #define mxGetNumberOfDimensions mxGetNumberOfDimensions_700
 #define mxCreateNumericArray mxCreateNumericArray_700
 #define mxCreateDoubleMatrix mxCreateDoubleMatrix_700
+#define mxCreateSparse mxCreateSparse_700
+#define mxGetIr mxGetIr_700
+#define mxGetJc mxGetJc_700
+#define mxGetNzmax mxGetNzmax_700
+#define mxGetString mxGetString_700
 #endif
 
 void* mxGetData(const mxArray* array);
@@ -73,6 +78,19 @@ int mxIsComplex(const mxArray* array);
 int mxIsSparse(const mxArray* array);
 int mxIsDouble(const mxArray* array);
 int mxIsInt32(const mxArray* array);
+int mxIsLogical(const mxArray* array);
+int mxIsChar(const mxArray* array);
+
+/* Sparse arrays (double or logical), stored by column: Jc holds n + 1 entry
+ * offsets, Ir the 0-based row of each entry, the data (mxGetPr, mxGetData)
+ * its value; all three hold room for nzmax entries. */
+mwIndex* mxGetIr(const mxArray* array);
+mwIndex* mxGetJc(const mxArray* array);
+mwSize mxGetNzmax(const mxArray* array);
+
+/* Copies a char array into `buffer` as a C string of at most length - 1
+ * characters; returns 0, or 1 when it is no char array or does not fit. */
+int mxGetString(const mxArray* array, char* buffer, mwSize length);
 
 /* A new array, zero-filled; on failure the host reports its own error. */
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
@@ -82,6 +100,10 @@ mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity)
  * fills them with a pattern, so that code relying on zeros is caught. */
 mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId,
                                      mxComplexity complexity);
+/* A new m x n sparse double array with room for nzmax entries (at least
+ * one). Its Jc, Ir and values hold no defined value until written: the
+ * stand-in fills them with a pattern. */
+mxArray* mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity complexity);
 void mxDestroyArray(mxArray* array);
 
 /* The entry point every module defines. */
@@ -93,6 +115,11 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
     __attribute__((noreturn, format(printf, 2, 3)))
 #endif
     ;
+
+/* The stand-in's own pending-interrupt query, in place of the real hosts'
+ * (which a module reaches through their own headers and libraries): nonzero
+ * once a test has raised an interrupt (standin::raiseInterruptAfterQueries). */
+int mexStandinInterruptPending(void);
 
 #ifdef __cplusplus
 }

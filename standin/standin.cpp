@@ -21,6 +21,10 @@ struct mxArray_tag {
     size_t elementSize = 0;
     unsigned char* real = nullptr;
     unsigned char* imaginary = nullptr;
+    // Sparse arrays: real (and imaginary) hold nzmax values.
+    size_t nzmax = 0;
+    mwIndex* jc = nullptr;  // cols + 1 offsets
+    mwIndex* ir = nullptr;  // nzmax rows
 };
 
 namespace {
@@ -40,6 +44,9 @@ char reportedMessage[4096];
 
 long creationsAllowed = -1;
 long creationsMade = 0;
+
+long queriesBeforeInterrupt = -1;
+long queriesMade = 0;
 
 // Above zero while the stand-in itself runs (the harness around a gateway,
 // or a matrix-library call), so that injected allocation failures hit only
@@ -119,8 +126,20 @@ mxArray* newArray(mxClassID classId, const std::vector<size_t>& dims, mxComplexi
     for (size_t d : array->dims) {
         array->hostDims.push_back(static_cast<mwSize>(d));
     }
-    array->elementCount = sparse ? 0 : count;
     array->elementSize = elementSizeOf(classId);
+    if (sparse) {
+        // A sparse array made here holds no entries and room for one.
+        array->nzmax = 1;
+        array->elementCount = array->nzmax;
+        size_t cols = 1;
+        for (size_t d = 1; d < array->dims.size(); ++d) {
+            cols *= array->dims[d];
+        }
+        array->jc = static_cast<mwIndex*>(std::calloc(cols + 1, sizeof(mwIndex)));
+        array->ir = static_cast<mwIndex*>(std::calloc(array->nzmax, sizeof(mwIndex)));
+    } else {
+        array->elementCount = count;
+    }
     const size_t bytes = array->elementCount * array->elementSize;
     if (bytes > 0) {
         array->real = static_cast<unsigned char*>(std::calloc(bytes, 1));
@@ -156,6 +175,12 @@ std::vector<unsigned char> bytesOf(const mxArray* array) {
     for (size_t d : array->dims) {
         const auto* raw = reinterpret_cast<const unsigned char*>(&d);
         bytes.insert(bytes.end(), raw, raw + sizeof d);
+    }
+    if (array->sparse) {
+        const auto* jc = reinterpret_cast<const unsigned char*>(array->jc);
+        const auto* ir = reinterpret_cast<const unsigned char*>(array->ir);
+        bytes.insert(bytes.end(), jc, jc + (mxGetN(array) + 1) * sizeof(mwIndex));
+        bytes.insert(bytes.end(), ir, ir + array->nzmax * sizeof(mwIndex));
     }
     return bytes;
 }
@@ -209,6 +234,31 @@ int mxIsComplex(const mxArray* array) { return array->complexity == mxCOMPLEX; }
 int mxIsSparse(const mxArray* array) { return array->sparse; }
 int mxIsDouble(const mxArray* array) { return array->classId == mxDOUBLE_CLASS; }
 int mxIsInt32(const mxArray* array) { return array->classId == mxINT32_CLASS; }
+int mxIsLogical(const mxArray* array) { return array->classId == mxLOGICAL_CLASS; }
+int mxIsChar(const mxArray* array) { return array->classId == mxCHAR_CLASS; }
+
+mwIndex* mxGetIr(const mxArray* array) { return array->sparse ? array->ir : nullptr; }
+mwIndex* mxGetJc(const mxArray* array) { return array->sparse ? array->jc : nullptr; }
+mwSize mxGetNzmax(const mxArray* array) { return static_cast<mwSize>(array->nzmax); }
+
+int mxGetString(const mxArray* array, char* buffer, mwSize length) {
+    if (length <= 0) {
+        return 0;
+    }
+    const size_t room = static_cast<size_t>(length) - 1;
+    if (array->classId != mxCHAR_CLASS) {
+        buffer[0] = '\0';
+        return 1;
+    }
+    // Characters are stored as 16-bit units; only those below 128 are kept.
+    const auto* units = reinterpret_cast<const unsigned short*>(array->real);
+    size_t k = 0;
+    for (; k < array->elementCount && k < room; ++k) {
+        buffer[k] = static_cast<char>(units[k] < 128 ? units[k] : '?');
+    }
+    buffer[k] = '\0';
+    return k < array->elementCount ? 1 : 0;
+}
 
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId,
                               mxComplexity complexity) {
@@ -243,6 +293,31 @@ mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId
     return array;
 }
 
+mxArray* mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity complexity) {
+    ++hostDepth;
+    countCreation();
+    mxArray* array = newArray(mxDOUBLE_CLASS, {static_cast<size_t>(m), static_cast<size_t>(n)},
+                              complexity, true, true);
+    // Room for nzmax entries (at least one), all three arrays undefined.
+    std::free(array->ir);
+    std::free(array->real);
+    std::free(array->imaginary);
+    array->imaginary = nullptr;
+    array->nzmax = std::max<size_t>(static_cast<size_t>(nzmax), 1);
+    array->elementCount = array->nzmax;
+    const size_t cols = static_cast<size_t>(n);
+    array->ir = static_cast<mwIndex*>(std::malloc(array->nzmax * sizeof(mwIndex)));
+    array->real = static_cast<unsigned char*>(std::malloc(array->nzmax * sizeof(double)));
+    std::memset(array->jc, 0xA5, (cols + 1) * sizeof(mwIndex));
+    std::memset(array->ir, 0xA5, array->nzmax * sizeof(mwIndex));
+    std::memset(array->real, 0xA5, array->nzmax * sizeof(double));
+    if (complexity == mxCOMPLEX) {
+        array->imaginary = static_cast<unsigned char*>(std::calloc(array->nzmax, sizeof(double)));
+    }
+    --hostDepth;
+    return array;
+}
+
 void mxDestroyArray(mxArray* array) {
     if (array == nullptr) {
         return;
@@ -253,8 +328,15 @@ void mxDestroyArray(mxArray* array) {
                         createdInCall.end());
     std::free(array->real);
     std::free(array->imaginary);
+    std::free(array->jc);
+    std::free(array->ir);
     delete array;
     --hostDepth;
+}
+
+int mexStandinInterruptPending(void) {
+    ++queriesMade;
+    return queriesBeforeInterrupt >= 0 && queriesMade > queriesBeforeInterrupt ? 1 : 0;
 }
 
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
@@ -297,6 +379,58 @@ mxArray* makeInt32s(const std::vector<int32_t>& values, bool column) {
 }
 
 mxArray* makeScalar(double value) { return makeDoubles({value}); }
+
+mxArray* makeString(const std::string& text) {
+    mxArray* array = makeArray(mxCHAR_CLASS, {1, text.size()});
+    auto* units = reinterpret_cast<unsigned short*>(array->real);
+    for (size_t k = 0; k < text.size(); ++k) {
+        units[k] = static_cast<unsigned char>(text[k]);
+    }
+    return array;
+}
+
+mxArray* makeSparse(const SparseContents& contents, mxClassID classId, size_t extraRoom) {
+    mxArray* array = makeArray(classId, {contents.rows, contents.cols}, mxREAL, true);
+    std::free(array->ir);
+    std::free(array->real);
+    const size_t entries = contents.rowIndex.size();
+    array->nzmax = std::max<size_t>(entries + extraRoom, 1);
+    array->elementCount = array->nzmax;
+    array->ir = static_cast<mwIndex*>(std::calloc(array->nzmax, sizeof(mwIndex)));
+    array->real = static_cast<unsigned char*>(std::calloc(array->nzmax, array->elementSize));
+    for (size_t j = 0; j < contents.columnStart.size() && j <= contents.cols; ++j) {
+        array->jc[j] = static_cast<mwIndex>(contents.columnStart[j]);
+    }
+    for (size_t e = 0; e < entries; ++e) {
+        array->ir[e] = static_cast<mwIndex>(contents.rowIndex[e]);
+        if (classId == mxLOGICAL_CLASS) {
+            array->real[e] = contents.value[e] != 0.0 ? 1 : 0;
+        } else {
+            reinterpret_cast<double*>(array->real)[e] = contents.value[e];
+        }
+    }
+    return array;
+}
+
+SparseContents sparseOf(const mxArray* array) {
+    SparseContents contents;
+    contents.rows = array->dims[0];
+    contents.cols = mxGetN(array);
+    if (!array->sparse) {
+        return contents;
+    }
+    for (size_t j = 0; j <= contents.cols; ++j) {
+        contents.columnStart.push_back(static_cast<size_t>(array->jc[j]));
+    }
+    const size_t entries = contents.columnStart.back();
+    for (size_t e = 0; e < entries && e < array->nzmax; ++e) {
+        contents.rowIndex.push_back(static_cast<size_t>(array->ir[e]));
+        contents.value.push_back(array->classId == mxLOGICAL_CLASS
+                                     ? static_cast<double>(array->real[e])
+                                     : reinterpret_cast<const double*>(array->real)[e]);
+    }
+    return contents;
+}
 
 std::vector<double> doublesOf(const mxArray* array) {
     const auto* data = reinterpret_cast<const double*>(array->real);
@@ -385,7 +519,16 @@ void failArrayCreationsAfter(long count) {
 void resetHostFailures() {
     creationsAllowed = -1;
     creationsMade = 0;
+    queriesBeforeInterrupt = -1;
+    queriesMade = 0;
 }
+
+void raiseInterruptAfterQueries(long count) {
+    queriesBeforeInterrupt = count;
+    queriesMade = 0;
+}
+
+long interruptQueries() { return queriesMade; }
 
 long arrayCreations() { return creationsMade; }
 

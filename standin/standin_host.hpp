@@ -21,6 +21,24 @@ mxArray* makeArray(mxClassID classId, const std::vector<size_t>& dims,
 mxArray* makeDoubles(const std::vector<double>& values, bool column = false);
 mxArray* makeInt32s(const std::vector<int32_t>& values, bool column = false);
 mxArray* makeScalar(double value);
+/// A char row vector holding `text`.
+mxArray* makeString(const std::string& text);
+
+/// The compressed columns of a sparse array, as the tests give or read them.
+struct SparseContents {
+    size_t rows = 0;
+    size_t cols = 0;
+    std::vector<size_t> columnStart;  ///< cols + 1 offsets
+    std::vector<size_t> rowIndex;     ///< 0-based row of each entry
+    std::vector<double> value;        ///< value of each entry (0 or 1 for logical)
+};
+/// A sparse array of class double or logical holding exactly `contents`,
+/// whether or not they are a valid matrix; nzmax is the entry count, at
+/// least one (`extraRoom` more slots are left unused after the entries).
+mxArray* makeSparse(const SparseContents& contents, mxClassID classId = mxDOUBLE_CLASS,
+                    size_t extraRoom = 0);
+/// The first Jc[cols] entries of a sparse array.
+SparseContents sparseOf(const mxArray* array);
 
 /// Copies of an array's elements (real part), for comparing results.
 std::vector<double> doublesOf(const mxArray* array);
@@ -64,6 +82,13 @@ void failArrayCreationsAfter(long count);
 void resetHostFailures();
 /// Array creations made since the last reset.
 long arrayCreations();
+
+/// The next `count` pending-interrupt queries answer no and every later one
+/// yes (an interrupt stays pending, as on the real hosts), until
+/// resetHostFailures(). A negative count never raises one.
+void raiseInterruptAfterQueries(long count);
+/// Pending-interrupt queries made since the last reset.
+long interruptQueries();
 
 /// The identifier the stand-in reports when it cannot create an array.
 extern const char* const hostOutOfMemoryIdentifier;

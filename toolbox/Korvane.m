@@ -2,21 +2,27 @@
 %   LABELS = KORVANE(MAXSIZE, ROWSTART, COLINDEX, VALUE, N, NNZ) groups the
 %   N nodes of the graph in row-start form (ROWSTART, COLINDEX, VALUE, N,
 %   NNZ) bottom-up into small aggregates. LABELS is int32 with the first two
-%   dimensions of ROWSTART (a row gives a row, a column a column): element i
-%   is the node number of the seed of node i's aggregate, or 0 for a node
-%   whose row holds no entry. Every seed s is a member of its own aggregate,
+%   dimensions of ROWSTART (a row gives a row, a column a column; the
+%   helper findAggregates returns a column): element i is the node number of
+%   the seed of node i's aggregate, or 0 for a node whose row holds no
+%   entry. Every seed s is a member of its own aggregate,
 %   so LABELS(s) == s; labels are seed numbers, not consecutive aggregate
 %   numbers.
 %
 %   Seeds are drawn lowest remaining degree first (degrees above MAXSIZE all
-%   count as MAXSIZE; ties go to the node queued first). A seed with one
-%   free neighbour forms a pendant aggregate with it (and with that
-%   neighbour's free neighbours of remaining degree 2); any other seed the
-%   best closed path of free nodes through it of at most MAXSIZE nodes: more
-%   nodes first, then the larger internal weight (the sum of VALUE over the
-%   entries joining two members), then the path met first. Neighbours left
+%   count as MAXSIZE; ties go to the node queued first; the remaining
+%   degree of a node counts the entries of its row whose column is free). A
+%   seed of remaining degree 1 forms a pendant aggregate: the seed, its one
+%   free neighbour (the partner) and, only when MAXSIZE is above 2 and the
+%   partner's own remaining degree is not 2, the partner's free neighbours
+%   of remaining degree exactly 2, in the partner's row order, up to MAXSIZE
+%   nodes. So a path is cut into pairs whatever MAXSIZE is. Any other seed
+%   forms the best closed path of free nodes through it of at most MAXSIZE
+%   nodes: more nodes first, then the larger internal weight (the sum of
+%   VALUE over the entries joining two members), then the path met first.
+%   MAXSIZE bounds these searches, not the aggregate: neighbours left
 %   without a free neighbour are absorbed into the current aggregate, so an
-%   aggregate can hold more than MAXSIZE nodes.
+%   aggregate can hold more than MAXSIZE nodes (a star becomes one).
 %
 %   Arguments:
 %     MAXSIZE   real double scalar, truncated toward zero; at least 2.

@@ -18,13 +18,17 @@
 %                 reads no row number and gives a result of all -1.
 %   Scalars are truncated toward zero.
 %
-%   Row numbers out of order are not detected: each rise writes the start of
-%   its row, so the result is then no valid row-start vector.
+%   A row number that rises but truncates to a row that does not come after
+%   the row already open (a fraction, as in [1 1.5 2]; or a rise after a
+%   fall, as in [2 1 2]) would start a row twice or out of order: it is an
+%   error. A fall alone is not detected (the entry stays in the row open),
+%   but every result QUENLET returns is a valid row-start vector.
 %
 %   Errors (identifier Quenlet:<reason>): nargin, nargout, badClass,
 %   badScalar, badSize (N negative, or fewer than NNZ row numbers) and
 %   badRowNumber (one of the first NNZ row numbers NaN, infinite or outside
-%   1..N once truncated).
+%   1..N once truncated, or a rise that truncates to a row not after the
+%   row already open).
 %
 %   Example:
 %     A = sparse([1 1 2 4 4 4], [1 3 2 1 3 4], 1:6, 5, 5);

@@ -16,10 +16,16 @@ function buildModules(outputFolder, moduleNames, extraFlags)
 %
 %   The modules and their sources are listed in modules.txt, the compiler
 %   flags in flags.txt, both at the top of the project. Under Octave it uses
-%   mkoctfile --mex; under MATLAB the mex command with a C++17 compiler (mex
-%   -setup C++). Results are computed without fused multiply-add
-%   contraction or fast math, so that they are the same bits on every
-%   machine.
+%   mkoctfile --mex (any platform with a C++17 compiler); under MATLAB the
+%   mex command with the C++ compiler chosen by mex -setup C++ (Microsoft
+%   Visual C++ or MinGW-w64 on Windows, Xcode's clang on macOS, gcc on
+%   Linux), with MATLAB's default 64-bit array sizes; the modules then ask
+%   MATLAB whether Ctrl-C is pending through MATLAB's libut (the line
+%   matlab_interrupt of flags.txt; without it they build and work the same,
+%   only Ctrl-C cannot stop them). Results are computed
+%   without fused multiply-add contraction or fast math, so that they are
+%   the same bits on every machine. It prints the folder it built into and
+%   the addpath call that makes the modules usable.
 %
 %   Example:
 %     cd path/to/project/toolbox
@@ -72,14 +78,15 @@ function buildModules(outputFolder, moduleNames, extraFlags)
     if onOctave
       compileForOctave(module.name, outputFolder, includes, sources, flags, extraFlags, projectFolder);
     else
-      compileForMatlab(module.name, outputFolder, includes, sources, flags, extraFlags, projectFolder);
+      compileForMatlab(module.name, outputFolder, includes, sources, flags, extraFlags);
     end
     built{end + 1} = module.name; %#ok<AGROW>
   end
   % Beside the modules: their help files and every other function of the
-  % toolbox folder (the helpers), not this build function.
+  % toolbox folder (the helpers), not this build function or the folder's
+  % Contents.m.
   listing = dir(fullfile(toolboxFolder, '*.m'));
-  others = setdiff({listing.name}, [strcat({modules.name}, '.m'), {'buildModules.m'}]);
+  others = setdiff({listing.name}, [strcat({modules.name}, '.m'), {'buildModules.m', 'Contents.m'}]);
   for file = [strcat(built, '.m'), others]
     copyfile(fullfile(toolboxFolder, file{1}), outputFolder);
   end
@@ -159,13 +166,19 @@ function flags = readFlags(projectFolder)
 end
 
 function compileForOctave(name, outputFolder, includes, sources, flags, extraFlags, projectFolder)
+  % A module exports mexFunction alone: Apple's linker takes a list of the
+  % exported symbols, GNU ld on Linux a version script; on Windows the
+  % gateways' dllexport of mexFunction alone decides.
   if ismac()
-    % Apple's linker takes a list of the exported symbols.
-    exportFlag = ['-Wl,-exported_symbols_list,' fullfile(projectFolder, 'gateways', 'mex_exports.list')];
+    exportFlags = flags.link_macos;
+  elseif ispc()
+    exportFlags = '';
   else
-    exportFlag = ['-Wl,--version-script=' fullfile(projectFolder, 'gateways', 'mex_exports.map')];
+    exportFlags = flags.link_linux;
   end
-  linkFlags = regexp(extraFlags, '\S+', 'match');
+  % Split into words before the folder goes in: it may hold spaces.
+  linkFlags = [strrep(regexp(exportFlags, '\S+', 'match'), '{root}', projectFolder), ...
+               regexp(extraFlags, '\S+', 'match')];
   % Objects go to a scratch folder, so that modules sharing a source do not
   % meet and the source folders stay clean.
   scratch = tempname();
@@ -178,19 +191,41 @@ function compileForOctave(name, outputFolder, includes, sources, flags, extraFla
   back = onCleanup(@() cd(here));
   cd(scratch);
   [output, status] = mkoctfile('--mex', '-o', fullfile(outputFolder, name), includes{:}, ...
-                               sources{:}, exportFlag, linkFlags{:});
+                               sources{:}, linkFlags{:});
   if status ~= 0
     error('buildModules:compileFailed', 'buildModules: compiling %s failed:\n%s', name, output);
   end
 end
 
-function compileForMatlab(name, outputFolder, includes, sources, flags, extraFlags, projectFolder) %#ok<INUSD>
-  if ispc()
+function compileForMatlab(name, outputFolder, includes, sources, flags, extraFlags)
+  % The default API: 64-bit sizes (mwSize is size_t), the C Matrix API the
+  % gateways are written against. The C++17 flag and the floating-point
+  % flags go where the compiler mex has selected reads them: COMPFLAGS for
+  % Microsoft's compiler, CXXFLAGS for GCC, Clang and MinGW-w64. Exports:
+  % mex links a module exporting its entry point only; the gateways also
+  % declare mexFunction alone visible, and the flags hide everything else.
+  compiler = mex.getCompilerConfigurations('C++', 'Selected');
+  if isempty(compiler)
+    error('buildModules:noCompiler', ...
+          'buildModules: mex has no C++ compiler selected; run mex -setup C++ first');
+  end
+  if usesMicrosoftFlags(compiler)
     compilerFlags = ['COMPFLAGS=$COMPFLAGS ' flags.msvc];
   else
-    compilerFlags = ['CXXFLAGS=$CXXFLAGS ' flags.cxx ' ' extraFlags];
+    compilerFlags = strtrim(['CXXFLAGS=$CXXFLAGS ' flags.cxx ' ' extraFlags]);
   end
-  % The compatible array-dimension API: 32-bit sizes, the _700 entry points.
-  mex('-compatibleArrayDims', '-outdir', outputFolder, '-output', name, compilerFlags, ...
+  % Ctrl-C: MATLAB's pending-interrupt query, unless flags.txt turns it off.
+  interruptFlags = {};
+  if isfield(flags, 'matlab_interrupt')
+    interruptFlags = regexp(flags.matlab_interrupt, '\S+', 'match');
+  end
+  mex('-outdir', outputFolder, '-output', name, compilerFlags, interruptFlags{:}, ...
       includes{:}, sources{:});
+end
+
+function microsoft = usesMicrosoftFlags(compiler)
+  % Microsoft's compiler (and those that take its command line) on Windows;
+  % MinGW-w64 is a Windows compiler too but reads GCC's flags.
+  isMinGW = ~isempty(strfind(lower([compiler.ShortName ' ' compiler.Name]), 'mingw')); %#ok<STREMP>
+  microsoft = strcmp(compiler.Manufacturer, 'Microsoft') || (ispc() && ~isMinGW);
 end

@@ -25,8 +25,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
     const int32_t* sColumn = matrix.colIndex;
     const double* sValue = matrix.value;
     const int32_t* tColumn = transposed.colIndex;
-    // The value of transposed entry t is S's value at its source entry.
-    const int32_t* tEntry = kept.sourceEntry.data();
+    const double* tValue = transposed.value;
     for (int32_t i = 1; i <= n; ++i) {
         const RowSpan sSpan = rowSpan(matrix, i);
         const RowSpan tSpan = rowSpan(transposed, i);
@@ -46,7 +45,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
                 // the value of S counts whatever it is.
                 if (fill) {
                     out.colIndex[p] = sCol;
-                    out.value[p] = 0.5 * sValue[tEntry[t]] + 0.5 * sValue[a];
+                    out.value[p] = 0.5 * tValue[t] + 0.5 * sValue[a];
                 }
                 ++p;
                 ++a;
@@ -54,7 +53,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
             } else if (tCol < sCol) {
                 if (fill) {
                     out.colIndex[p] = tCol;
-                    out.value[p] = 0.5 * sValue[tEntry[t]];
+                    out.value[p] = 0.5 * tValue[t];
                 }
                 ++p;
                 ++t;
@@ -73,7 +72,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
         for (; t <= tSpan.last; ++t) {
             if (fill) {
                 out.colIndex[p] = tColumn[t];
-                out.value[p] = 0.5 * sValue[tEntry[t]];
+                out.value[p] = 0.5 * tValue[t];
             }
             ++p;
         }

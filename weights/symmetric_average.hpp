@@ -14,8 +14,7 @@ namespace coarsen {
 /// Reads both matrices (their rows in ascending column order for a
 /// meaningful W, though the count matches the fill for any order).
 ///   matrix      S, the thresholded working matrix
-///   transposed  the kept transpose of S (transposeKept), same n; its
-///               values are read from S through its source entries
+///   transposed  the kept transpose of S (transposeKept), same n
 int64_t countSymmetricEntries(const RowStartMatrix& matrix, const KeptTranspose& transposed);
 
 /// Writes W: n row starts, and exactly countSymmetricEntries(...) columns

@@ -1,5 +1,6 @@
 #include "transpose_kept.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "drop_tolerance.hpp"
@@ -12,10 +13,134 @@ RowStartMatrix KeptTranspose::view() const {
     matrix.n = n;
     matrix.nnz = nnz();
     matrix.colIndex = colIndex.data();
-    matrix.value = nullptr;
+    matrix.value = value.data();
     matrix.rowStart = rowStart.data();
     matrix.rowLastTable = rowLast.data();
     return matrix;
+}
+
+namespace {
+
+// Entries per block of rows: the block's slots (12 bytes an entry), its
+// staged destinations (4) and the copy taken of it (12), about 900 KB,
+// stay within a core's second-level cache while the block is placed; and
+// with that size there are few enough blocks (one per 2^12 rows of a
+// matrix of 7 entries a row) for the staging pass to keep every block's
+// write position in cache.
+constexpr int64_t entriesPerBlock = 32768;
+
+// Rows of the transpose per block, a power of two (as its exponent), for
+// about entriesPerBlock entries at the matrix's mean entries per row.
+int32_t blockShift(int32_t n, int32_t kept) {
+    const int64_t perRow = std::max<int64_t>(1, kept / std::max<int64_t>(1, n));
+    int32_t shift = 0;
+    while ((int64_t{2} << shift) * perRow <= entriesPerBlock) {
+        ++shift;
+    }
+    return shift;
+}
+
+// Whether the kept entries of the rows land far from their own row's block,
+// judged on a sample of rows: then placing each entry straight into its
+// slot meets a cache miss per entry, and placing by blocks streams. A
+// banded matrix places its entries near the row being read, so the direct
+// pass is already streaming there and the blocked one would only add a
+// pass.
+bool placesFarApart(const RowStartMatrix& matrix, int32_t shift) {
+    const int32_t n = matrix.n;
+    if ((static_cast<int64_t>(n) >> shift) < 4) {
+        return false;  // a few blocks: the whole transpose stays in cache
+    }
+    const int32_t step = std::max(1, n / 4096);
+    int64_t near = 0;
+    int64_t far = 0;
+    for (int32_t i = 1; i <= n; i += step) {
+        const RowSpan span = rowSpan(matrix, i);
+        const int32_t rowBlock = (i - 1) >> shift;
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            if (isKept(matrix.value[e])) {
+                const int32_t distance = ((matrix.colIndex[e] - 1) >> shift) - rowBlock;
+                (distance >= -1 && distance <= 1 ? near : far) += 1;
+            }
+        }
+    }
+    return far > near / 4;
+}
+
+// Each kept entry straight into its slot: source rows first to last, each
+// row's entries in order, so that every row fills from its start in
+// ascending source-row order without sorting. cursor: the rows' first
+// slots, advanced to one past their last.
+void placeDirectly(const RowStartMatrix& matrix, int32_t* cursor, int32_t* colIndex,
+                   double* value) {
+    for (int32_t i = 1; i <= matrix.n; ++i) {
+        const RowSpan span = rowSpan(matrix, i);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const double v = matrix.value[e];
+            if (isKept(v)) {
+                const int32_t p = cursor[matrix.colIndex[e] - 1]++;
+                colIndex[p] = i;
+                value[p] = v;
+            }
+        }
+    }
+}
+
+// The same placement in two passes that stream. 1: in the same order, each
+// kept entry goes to the next slot of its block of 2^shift rows (whose
+// slots are the rows' own, one after another), staged there with its
+// destination row; few blocks, so every block's write position stays in
+// cache. 2: block by block, the staged entries are copied out and placed
+// within the block's slots, now in cache. Within a block the entries keep
+// the order of pass 1, so every row still fills in ascending source-row
+// order: the same entries in the same slots as placeDirectly.
+void placeByBlocks(const RowStartMatrix& matrix, int32_t shift, int32_t kept, int32_t* cursor,
+                   int32_t* colIndex, double* value) {
+    const int32_t n = matrix.n;
+    const int32_t blockCount = ((n - 1) >> shift) + 1;
+    WorkingVector<int32_t> blockFill(static_cast<size_t>(blockCount) + 1);
+    for (int32_t b = 0; b < blockCount; ++b) {
+        blockFill[static_cast<size_t>(b)] = cursor[static_cast<size_t>(b) << shift];
+    }
+    blockFill[static_cast<size_t>(blockCount)] = kept;
+    const WorkingVector<int32_t> blockStart(blockFill.begin(), blockFill.end());
+    WorkingVector<int32_t> stagedRow(static_cast<size_t>(kept));
+    for (int32_t i = 1; i <= n; ++i) {
+        const RowSpan span = rowSpan(matrix, i);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const double v = matrix.value[e];
+            if (isKept(v)) {
+                const int32_t row = matrix.colIndex[e];
+                const int32_t p = blockFill[static_cast<size_t>((row - 1) >> shift)]++;
+                stagedRow[static_cast<size_t>(p)] = row;
+                colIndex[p] = i;
+                value[p] = v;
+            }
+        }
+    }
+    int32_t largest = 0;
+    for (int32_t b = 0; b < blockCount; ++b) {
+        largest = std::max(largest, blockStart[static_cast<size_t>(b) + 1] - blockStart[static_cast<size_t>(b)]);
+    }
+    WorkingVector<int32_t> sourceRow(static_cast<size_t>(largest));
+    WorkingVector<double> sourceValue(static_cast<size_t>(largest));
+    for (int32_t b = 0; b < blockCount; ++b) {
+        const int32_t first = blockStart[static_cast<size_t>(b)];
+        const int32_t count = blockStart[static_cast<size_t>(b) + 1] - first;
+        std::copy(colIndex + first, colIndex + first + count, sourceRow.data());
+        std::copy(value + first, value + first + count, sourceValue.data());
+        for (int32_t q = 0; q < count; ++q) {
+            const int32_t p = cursor[stagedRow[static_cast<size_t>(first + q)] - 1]++;
+            colIndex[p] = sourceRow[static_cast<size_t>(q)];
+            value[p] = sourceValue[static_cast<size_t>(q)];
+        }
+    }
+}
+
+}  // namespace
+
+bool placesByBlocks(const RowStartMatrix& matrix, int32_t kept) {
+    return placesFarApart(matrix, blockShift(matrix.n, kept));
 }
 
 KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn) {
@@ -28,22 +153,15 @@ KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>
     int32_t* cursor = keptPerColumn.data();
     const int32_t kept = countsToStarts(cursor, n);
     transposed.colIndex.resize(static_cast<size_t>(kept));
-    transposed.sourceEntry.resize(static_cast<size_t>(kept));
+    transposed.value.resize(static_cast<size_t>(kept));
 
-    // 2. Place: rows of the source from first to last, and each row's
-    //    entries in order, so every block fills from its start in ascending
-    //    source-row order without sorting.
-    int32_t* colIndex = transposed.colIndex.data();
-    int32_t* sourceEntry = transposed.sourceEntry.data();
-    for (int32_t i = 1; i <= n; ++i) {
-        const RowSpan span = rowSpan(matrix, i);
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            if (isKept(matrix.value[e])) {
-                const int32_t p = cursor[matrix.colIndex[e] - 1]++;
-                colIndex[p] = i;
-                sourceEntry[p] = e;
-            }
-        }
+    // 2. Place every kept entry, by blocks where the entries of a row land
+    //    far apart.
+    if (placesByBlocks(matrix, kept)) {
+        placeByBlocks(matrix, blockShift(n, kept), kept, cursor, transposed.colIndex.data(),
+                      transposed.value.data());
+    } else {
+        placeDirectly(matrix, cursor, transposed.colIndex.data(), transposed.value.data());
     }
 
     // 3. Each cursor now stands one past the end of its row, where the next

@@ -16,27 +16,30 @@ struct KeptTranspose {
     WorkingVector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
     WorkingVector<int32_t> rowLast;  ///< n last entry indices, noRowLast for a row marked noRowStart
     WorkingVector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
-    /// nnz 0-based entry numbers in the source: the value of entry t is the
-    /// source's value[sourceEntry[t]], read there instead of copied (on
-    /// matrices like grids the entries of a column come from nearby rows, so
-    /// the read stays close to the source row being merged).
-    WorkingVector<int32_t> sourceEntry;
+    WorkingVector<double> value;     ///< nnz values of the source entries, unchanged
 
     int32_t nnz() const { return static_cast<int32_t>(colIndex.size()); }
-    /// The pattern as a view with the row-end table attached, its value
-    /// pointer null (values are the source's, through sourceEntry); valid
-    /// while this record lives.
+    /// A view with the row-end table attached; valid while this record
+    /// lives.
     RowStartMatrix view() const;
 };
 
 /// transposed(j, i) = matrix(i, j) for every entry with isKept(value): row j
 /// lists the kept entries of column j of `matrix`, numbered by their source
-/// row and naming their source entry, in ascending source row order
+/// row and with their value, in ascending source row order
 /// (repeated columns of one source row keep their order). The columns of
 /// `matrix` must lie in 1..n.
 ///   keptPerColumn  n counts, keptPerColumn[j-1] = the kept entries of column
 ///                  j (the module's fused pass counts them); taken over: its
 ///                  array becomes the transpose's row-end table
 KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn);
+
+/// Whether transposeKept places the `kept` entries of `matrix` in two
+/// passes that stream, by blocks of rows that fit in cache, rather than each
+/// straight into its slot: when, on a sample of rows, many kept entries land
+/// far from their own row's block (a random numbering), so that a direct
+/// placement would miss the cache once per entry. The result is the same
+/// either way.
+bool placesByBlocks(const RowStartMatrix& matrix, int32_t kept);
 
 }  // namespace coarsen

@@ -1,7 +1,6 @@
 // The whole aggregation on small graphs whose labels are known.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "aggregate_graph.hpp"
@@ -10,22 +9,15 @@
 namespace coarsen {
 namespace {
 
-using testing::fromTriples;
 using testing::TestMatrix;
 using testing::Triple;
 
-TestMatrix undirected(int32_t n, const std::vector<std::pair<int32_t, int32_t>>& edges,
+// A graph of unit weights, rows by column.
+TestMatrix unitGraph(int32_t n, const std::vector<std::pair<int32_t, int32_t>>& edges,
                       const std::vector<int32_t>& diagonal = {}) {
-    std::vector<Triple> triples;
-    for (const auto& [a, b] : edges) {
-        triples.push_back({a, b, 1.0});
-        triples.push_back({b, a, 1.0});
-    }
-    for (int32_t node : diagonal) triples.push_back({node, node, 1.0});
-    std::sort(triples.begin(), triples.end(), [](const Triple& x, const Triple& y) {
-        return x.row != y.row ? x.row < y.row : x.column < y.column;
-    });
-    return fromTriples(n, triples);
+    std::vector<Triple> weighted;
+    for (const auto& [a, b] : edges) weighted.push_back({a, b, 1.0});
+    return testing::undirected(n, weighted, testing::RowOrder::ascendingColumns, diagonal);
 }
 
 std::vector<int32_t> aggregate(const TestMatrix& graph, int32_t maxSize) {
@@ -50,18 +42,18 @@ TEST(AggregateGraph, KnownLabels) {
         std::vector<int32_t> expected;
     };
     const std::vector<Case> cases = {
-        {"edge and a node without entries", undirected(3, {{1, 2}}), 2, {1, 1, 0}},
-        {"star absorbs its leaves", undirected(6, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}), 2,
+        {"edge and a node without entries", unitGraph(3, {{1, 2}}), 2, {1, 1, 0}},
+        {"star absorbs its leaves", unitGraph(6, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}), 2,
          {2, 2, 2, 2, 2, 2}},
-        {"path", undirected(3, {{1, 2}, {2, 3}}), 7, {1, 1, 1}},
-        {"triangle", undirected(3, {{1, 2}, {1, 3}, {2, 3}}), 3, {1, 1, 1}},
-        {"6-cycle, maxSize 6", undirected(6, cycleEdges(6)), 6, {1, 1, 1, 1, 1, 1}},
-        {"6-cycle, maxSize 4", undirected(6, cycleEdges(6)), 4, {1, 1, 3, 3, 6, 6}},
-        {"diagonal-only node", undirected(3, {{1, 2}}, {3}), 2, {1, 1, 3}},
+        {"path", unitGraph(3, {{1, 2}, {2, 3}}), 7, {1, 1, 1}},
+        {"triangle", unitGraph(3, {{1, 2}, {1, 3}, {2, 3}}), 3, {1, 1, 1}},
+        {"6-cycle, maxSize 6", unitGraph(6, cycleEdges(6)), 6, {1, 1, 1, 1, 1, 1}},
+        {"6-cycle, maxSize 4", unitGraph(6, cycleEdges(6)), 4, {1, 1, 3, 3, 6, 6}},
+        {"diagonal-only node", unitGraph(3, {{1, 2}}, {3}), 2, {1, 1, 3}},
         // Node 3 drops to degree 1 and goes to bucket 1, made with no slot;
         // drawn next, its only free column is its own diagonal.
         {"path with diagonals: a bucket of capacity 0 takes a push",
-         undirected(3, {{1, 2}, {2, 3}}, {1, 2, 3}), 7, {1, 1, 3}},
+         unitGraph(3, {{1, 2}, {2, 3}}, {1, 2, 3}), 7, {1, 1, 3}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(aggregate(c.graph, c.maxSize), c.expected) << c.name;
@@ -69,7 +61,7 @@ TEST(AggregateGraph, KnownLabels) {
 }
 
 TEST(AggregateGraph, AnEmptyRowOfEitherFormKeepsLabelZero) {
-    TestMatrix graph = undirected(4, {{1, 2}});
+    TestMatrix graph = unitGraph(4, {{1, 2}});
     graph.rowStart[2] = graph.nnz();  // node 3: start nnz, no entries; node 4: -1
     EXPECT_EQ(aggregate(graph, 3), (std::vector<int32_t>{1, 1, 0, 0}));
 }
@@ -84,7 +76,7 @@ TEST(AggregateGraph, AHugeMaxSizeOnASmallGraphActsLikeOneAsLargeAsTheGraph) {
 TEST(AggregateGraph, ALongCycleWithAHugerMaxSizeIsOneAggregate) {
     // Needs no recursion as deep as the cycle.
     const int32_t n = 40000;
-    const std::vector<int32_t> labels = aggregate(undirected(n, cycleEdges(n)), 50000);
+    const std::vector<int32_t> labels = aggregate(unitGraph(n, cycleEdges(n)), 50000);
     EXPECT_EQ(std::count(labels.begin(), labels.end(), 1), n);
 }
 

@@ -12,18 +12,9 @@ namespace {
 using testing::fromTriples;
 using testing::TestMatrix;
 using testing::Triple;
-
-// Both directions of every edge, rows in the order the edges are given.
-TestMatrix undirected(int32_t n, const std::vector<Triple>& edges) {
-    std::vector<Triple> triples;
-    for (const Triple& edge : edges) {
-        triples.push_back(edge);
-        triples.push_back({edge.column, edge.row, edge.value});
-    }
-    std::stable_sort(triples.begin(), triples.end(),
-                     [](const Triple& a, const Triple& b) { return a.row < b.row; });
-    return fromTriples(n, triples);
-}
+using testing::undirected;
+// Rows in the order the edges are given: which path is met first depends on it.
+constexpr testing::RowOrder asListed = testing::RowOrder::asListed;
 
 struct SearchResult {
     std::vector<int32_t> nodes;  // best's slots 0..count-1
@@ -37,9 +28,10 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     const RowStartMatrix graph = matrix.view();
     NodeList best = createNodeList(maxSize);
     NodeList current = createNodeList(maxSize);
+    InterruptCheck never;  // no host to ask
     SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize, maxSize);
-    markReach(graph, labels.data(), seed, maxSize, workspace);
-    searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace);
+    markReach(graph, labels.data(), seed, maxSize, workspace, never);
+    searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace, never);
     clearReach(labels.data(), workspace);
     EXPECT_EQ(current.count, 0);
     EXPECT_EQ(current.nodes, std::vector<int32_t>(static_cast<size_t>(maxSize), 0));
@@ -53,14 +45,16 @@ TEST(CycleSearch, ClosedNeighboursOfTheSeedAreNotReentered) {
     // its branch is done, so 1, 3, 2, 4 is never met; (1, 2, 3) and (1, 2, 4)
     // tie at weight 3 and the first met stays.
     const std::vector<Triple> edges = {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {2, 3, 1}, {2, 4, 1}};
-    const SearchResult equal = searchFrom(undirected(4, edges), 1, 4, std::vector<int32_t>(4, 0));
+    const SearchResult equal =
+        searchFrom(undirected(4, edges, asListed), 1, 4, std::vector<int32_t>(4, 0));
     EXPECT_EQ(equal.nodes, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(equal.weight, 3.0);
     EXPECT_EQ(equal.labelsAfter, std::vector<int32_t>(4, 0));
 
     std::vector<Triple> heavier = edges;
     heavier[4].value = 5.0;  // edge 2-4
-    const SearchResult heavy = searchFrom(undirected(4, heavier), 1, 4, std::vector<int32_t>(4, 0));
+    const SearchResult heavy =
+        searchFrom(undirected(4, heavier, asListed), 1, 4, std::vector<int32_t>(4, 0));
     EXPECT_EQ(heavy.nodes, (std::vector<int32_t>{1, 2, 4}));
     EXPECT_EQ(heavy.weight, 7.0);
 }
@@ -76,7 +70,7 @@ TEST(CycleSearch, PairsAreDecidedByTheNeighboursEntryForTheSeed) {
 }
 
 TEST(CycleSearch, LongerPathsWinWhateverTheirWeight) {
-    const TestMatrix triangle = undirected(3, {{1, 2, 100}, {1, 3, -5}, {2, 3, -5}});
+    const TestMatrix triangle = undirected(3, {{1, 2, 100}, {1, 3, -5}, {2, 3, -5}}, asListed);
     EXPECT_EQ(searchFrom(triangle, 1, 3, std::vector<int32_t>(3, 0)).nodes,
               (std::vector<int32_t>{1, 2, 3}));
 }
@@ -84,7 +78,7 @@ TEST(CycleSearch, LongerPathsWinWhateverTheirWeight) {
 TEST(CycleSearch, NonPositiveWeightsAreRecomputedAndOnlyAStrictlyLargerOneWins) {
     // Seed 1 with neighbours 2, 3, 4 of weights 0, -1 and 0: every pair ties
     // below 1e-12; -1 never beats 0, and the later 0 does not beat the first.
-    const TestMatrix graph = undirected(4, {{1, 2, 0}, {1, 3, -1}, {1, 4, 0}});
+    const TestMatrix graph = undirected(4, {{1, 2, 0}, {1, 3, -1}, {1, 4, 0}}, asListed);
     const SearchResult pair = searchFrom(graph, 1, 2, std::vector<int32_t>(4, 0));
     EXPECT_EQ(pair.nodes, (std::vector<int32_t>{1, 2}));
 }
@@ -103,7 +97,7 @@ TEST(CycleSearch, NothingClosesAroundEmptyOrSurroundedSeeds) {
 
 TEST(CycleSearch, PathsThroughAggregatedNodesAreNotTaken) {
     // Cycle 1-2-3-4-1 with node 3 aggregated: only pairs close.
-    const TestMatrix graph = undirected(4, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {1, 4, 2}});
+    const TestMatrix graph = undirected(4, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {1, 4, 2}}, asListed);
     const SearchResult result = searchFrom(graph, 1, 4, {0, 0, 7, 0});
     EXPECT_EQ(result.nodes, (std::vector<int32_t>{1, 4}));
     EXPECT_EQ(result.labelsAfter, (std::vector<int32_t>{0, 0, 7, 0}));

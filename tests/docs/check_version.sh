@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The version lives in the file VERSION alone; the README and CITATION.cff
-# state it for their readers, and this check fails when either differs.
+# The version lives in the file VERSION alone; the README, CITATION.cff and
+# toolbox/Contents.m state it for their readers, and this check fails when
+# one differs.
 # Usage: check_version.sh PROJECT_FOLDER
 set -eu
 root=${1:?project folder}
@@ -12,4 +13,6 @@ readme=$(sed -n 's/^Version \([^ ]*\) (the file `VERSION`).*$/\1/p' "$root/READM
 [ "$readme" = "$version" ] || fail "README.md states version '$readme', VERSION holds '$version'"
 citation=$(sed -n 's/^version: *//p' "$root/CITATION.cff")
 [ "$citation" = "$version" ] || fail "CITATION.cff states version '$citation', VERSION holds '$version'"
+contents=$(sed -n '2s/^% Version \([^ ]*\) .*$/\1/p' "$root/toolbox/Contents.m")
+[ "$contents" = "$version" ] || fail "toolbox/Contents.m states version '$contents', VERSION holds '$version'"
 echo "check_version: $version everywhere"

@@ -1,20 +1,16 @@
 // Fuzzes the cores on valid inputs against the plain step-by-step versions
 // kept in the tests: the results must agree bit for bit.
-#include <cstring>
-
 #include "aggregate_graph.hpp"
 #include "fuzz_arguments.hpp"
 #include "korvane_reference.hpp"
 #include "plimsor_reference.hpp"
+#include "same_bits.hpp"
 #include "weight_pipeline.hpp"
 
 using namespace coarsen::fuzzing;
+using coarsen::testing::sameBits;
 
 namespace {
-
-bool sameBits(const std::vector<double>& a, const double* b, size_t count) {
-    return a.size() == count && (count == 0 || std::memcmp(a.data(), b, count * sizeof(double)) == 0);
-}
 
 void checkWeights(FuzzedDataProvider& data) {
     const int32_t n = data.ConsumeIntegralInRange<int32_t>(0, 24);

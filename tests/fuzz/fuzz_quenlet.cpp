@@ -1,6 +1,7 @@
 // Fuzzes Quenlet through the stand-in host: any call either raises one of
-// its errors or returns n row starts, each -1 or an entry index.
+// its errors or returns a valid row-start vector of n starts for nnz entries.
 #include "fuzz_arguments.hpp"
+#include "row_start_checks.hpp"
 
 using namespace coarsen::fuzzing;
 
@@ -11,7 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::vector<double> rowNumbers;
     double row = 1;
     for (int32_t k = 0; k < std::max(nnz, 0); ++k) {
-        row += data.ConsumeIntegralInRange<int>(0, 2) == 0 ? 1 : 0;
+        switch (data.ConsumeIntegralInRange<int>(0, 5)) {
+            case 0: row += 1; break;
+            case 1: row += 0.5; break;  // a rise that may stay in the row open
+            case 2: row -= 1; break;    // a fall
+            default: break;
+        }
         rowNumbers.push_back(data.ConsumeIntegralInRange<int>(0, 9) == 0 ? fuzzValue(data) : row);
     }
     if (data.ConsumeBool() && !rowNumbers.empty()) {
@@ -33,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (int32_t start : rowStart) {
             require(start == -1 || (start >= 0 && start < entries), "a start outside 0..nnz-1");
         }
+        require(coarsen::checkRowStarts(rowStart.data(), rows, std::max(entries, 0)).fault ==
+                    coarsen::RowStartFault::none,
+                "no valid row-start vector");
         standin::destroyAll(outcome.results);
     }
     return 0;

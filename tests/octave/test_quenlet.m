@@ -7,7 +7,7 @@ expectEqual(Quenlet(3, 4, 1), int32([-1 -1 0 -1]), 'single entry');
 expectEqual(Quenlet([1 2 3], 3, 2), int32([0 1 -1]), 'only nnz read');
 expectEqual(Quenlet([], 0, 0), zeros(1, 0, 'int32'), 'empty');
 expectEqual(Quenlet([], 3, 0), int32([-1 -1 -1]), 'no entries');
-expectEqual(Quenlet([2 1 2], 2, 3), int32([-1 2]), 'rows out of order');
+expectEqual(Quenlet([2 1 3], 3, 3), int32([-1 0 2]), 'a fall, then a rise past the row open');
 expectEqual(Quenlet([1 2 2], 2.9, 3.7), int32([0 1]), 'truncated counts');
 
 % A sparse matrix in row order round the module
@@ -40,6 +40,10 @@ expectError(@() Quenlet([1 2], 2, 3), 'Quenlet:badSize', 'rowNumbers');
 expectError(@() Quenlet([1 7], 3, 2), 'Quenlet:badRowNumber', 'rowNumbers(2) = 7');
 expectError(@() Quenlet([0.5 1], 3, 2), 'Quenlet:badRowNumber', 'rowNumbers(1)');
 expectError(@() Quenlet([1 NaN], 3, 2), 'Quenlet:badRowNumber', 'rowNumbers(2)');
+% A rise that truncates to the row already open would start it twice.
+expectError(@() Quenlet([1 1.5 2], 2, 3), 'Quenlet:badRowNumber', 'rowNumbers(2) = 1.5');
+expectError(@() Quenlet([1, 1+2e-12], 1, 2), 'Quenlet:badRowNumber', 'rowNumbers(2) = 1.000000000002');
+expectError(@() Quenlet([2 1 2], 2, 3), 'Quenlet:badRowNumber', 'rowNumbers(3) = 2');
 
 % Octave keeps running and a valid call still gives the right result
 expectEqual(Quenlet([1 1 2 4 4 4], 5, 6), int32([0 2 -1 3 -1]), 'after the errors');

@@ -52,27 +52,53 @@ expectError(@() aggregationMatrix([1 2 7]), 'aggregationMatrix:badLabels');
 expectError(@() aggregationMatrix([1 0.5]), 'aggregationMatrix:badLabels');
 expectError(@() aggregationMatrix({1}), 'aggregationMatrix:badLabels');
 
-% One call from a matrix to aggregates, when both modules are built.
-if exist('Plimsor') == 3 && exist('Korvane') == 3
-  A = gallery('poisson', 20);
-  [labels, W] = findAggregates(A, 'symmetric', true);
-  expectEqual(size(labels), [400 1], 'labels size');
-  expectEqual(double(labels(double(labels))), double(labels), 'every seed labels itself');
-  expectEqual(isequal(W, W.'), true, 'symmetric weights');
-  expectEqual(findAggregates(A), labels, 'same labels without the symmetric shortcut');
-  [P, aggregate, nc] = aggregationMatrix(labels);
-  expectEqual(full(sum(P, 2)), ones(400, 1), 'one aggregate per node');
-  expectEqual(findAggregates(sparse(0, 0)), zeros(0, 1, 'int32'), 'empty matrix');
-  expectError(@() findAggregates(A, 'maxSize'), 'findAggregates:nargin');
-  expectError(@() findAggregates(A, 'size', 3), 'findAggregates:badOption');
-  expectError(@() findAggregates(A, 'maxSize', 1), 'Korvane:badMaxSize');
+% One call from a matrix to aggregates.
+A = gallery('poisson', 20);
+[labels, W] = findAggregates(A, 'symmetric', true);
+expectEqual(size(labels), [400 1], 'labels size');
+expectEqual(double(labels(double(labels))), double(labels), 'every seed labels itself');
+expectEqual(isequal(W, W.'), true, 'symmetric weights');
+expectEqual(findAggregates(A), labels, 'same labels without the symmetric shortcut');
+[P, aggregate, nc] = aggregationMatrix(labels);
+expectEqual(full(sum(P, 2)), ones(400, 1), 'one aggregate per node');
+expectEqual(findAggregates(sparse(0, 0)), zeros(0, 1, 'int32'), 'empty matrix');
+expectError(@() findAggregates(A, 'maxSize'), 'findAggregates:nargin');
+expectError(@() findAggregates(A, 'size', 3), 'findAggregates:badOption');
+expectError(@() findAggregates(A, 'maxSize', 1), 'Korvane:badMaxSize');
+% Every bad option is named by an identifier (logical(NaN) raised none).
+badOptions = {{'symmetric', NaN}, {'symmetric', 'yes'}, {'symmetric', [true false]}, ...
+              {'weights', 'adjacent'}, {'weights', 1}};
+for k = 1:numel(badOptions)
+  expectError(@() findAggregates(A, badOptions{k}{:}), 'findAggregates:badOption');
 end
+
+% Edge weights: a ring whose links 1-6, 2-3 and 4-5 weigh 9, the others 1.
+% Read as edge weights, only the heavy links are strong and the pairs
+% follow them; read as a Laplacian, every weight is Inf and the pairs
+% follow the node order. The diagonal (self-loops) is ignored.
+ring = sparse([1 2 3 4 5 1], [2 3 4 5 6 6], [1 9 1 9 1 9], 6, 6);
+ring = ring + ring.';
+heavy = sparse([1 2 4], [6 3 5], 1, 6, 6);
+for input = {ring, ring + 3 * speye(6), full(ring)}
+  [labels, W] = findAggregates(input{1}, 'weights', 'adjacency', 'maxSize', 4);
+  expectEqual(labels, int32([1 2 2 4 4 1]).', 'adjacency labels');
+  expectEqual(W, heavy + heavy.', 'adjacency strength: the heavy links alone');
+end
+expectEqual(findAggregates(ring, 'maxSize', 4), int32([1 1 3 3 6 6]).', 'Laplacian reading');
+expectEqual(findAggregates(ring, 'weights', 'laplacian', 'maxSize', 4), ...
+            int32([1 1 3 3 6 6]).', 'the default named');
+
+% The helpers hand the modules no repeated entry: a sparse matrix sums
+% repeated triplets, so node 1's diagonal, given twice here, is one entry,
+% and node 1 gets a label (listed twice, it would get 0: see test_korvane).
+A = sparse([1 1 1 2 2 3], [1 1 2 1 3 2], -ones(1, 6), 3, 3);
+[rowStart, colIndex] = sparseToRowStart(A);
+expectEqual({rowStart, colIndex}, {int32([0 2 4]), int32([1 2 1 3 2])}, 'one entry per place');
+expectEqual(findAggregates(A, 'maxSize', 2), int32([1 3 3]).', 'labels of summed triplets');
+
 % Every module and helper beside them prints its help text.
 for name = {'Quenlet', 'Plimsor', 'Korvane', 'sparseToRowStart', 'rowStartToSparse', ...
-            'findAggregates', 'aggregationMatrix'}
-  if exist(name{1}) == 0
-    continue;   % a module not built in this tree
-  end
+            'findAggregates', 'aggregationMatrix', 'plotAggregates'}
   helpText = evalc(['help ' name{1}]);
   if isempty(strfind(helpText, 'Example')) || isempty(strfind(upper(helpText), upper(name{1})))
     error('test_toolbox:help', 'help %s does not print its help text with an example', name{1});

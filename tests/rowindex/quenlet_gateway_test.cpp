@@ -105,6 +105,10 @@ TEST(QuenletGateway, RejectsBadInputWithItsError) {
          "Quenlet:badRowNumber", "rowNumbers(1)"},
         {"NaN row number", {standin::makeDoubles({1, nan}), scalar(3), scalar(2)}, 1,
          "Quenlet:badRowNumber", "rowNumbers(2)"},
+        {"row number opening its row again", {standin::makeDoubles({1, 1.5, 2}), scalar(2),
+          scalar(3)}, 1, "Quenlet:badRowNumber", "rowNumbers(2) = 1.5 rises over rowNumbers(1) = 1 but truncates to row 1"},
+        {"rise back into the row open", {standin::makeDoubles({2, 1, 2}), scalar(2), scalar(3)}, 1,
+         "Quenlet:badRowNumber", "rowNumbers(3) = 2"},
     };
     coarsen::testing::expectCallErrors(mexFunction, cases);
     EXPECT_EQ(standin::liveArrays(), 0);

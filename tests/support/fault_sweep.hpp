@@ -1,6 +1,7 @@
 // Calls a gateway with its k-th own allocation failing, for every k up to
 // the number a successful call makes, and with each host array creation
-// failing in turn; checks every outcome.
+// failing in turn; and with an interrupt raised at each of its queries in
+// turn; checks every outcome.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,6 +63,54 @@ inline FaultSweep sweepFaults(standin::MexEntry entry, const std::string& module
         }
     }
     return sweep;
+}
+
+/// Calls a gateway with an interrupt raised at its k-th pending-interrupt
+/// query, for every k up to the number of queries a whole call makes: each
+/// call either leaves with Module:interrupted, leaking nothing and changing
+/// no argument, or (once k is past its last query) returns the result of an
+/// uninterrupted call; after each interrupted call an uninterrupted one
+/// returns that result too. Returns the queries an uninterrupted call makes.
+inline long sweepInterrupts(standin::MexEntry entry, const std::string& module, int nlhs,
+                            const std::vector<const mxArray*>& arguments, const char* name) {
+    const long arraysBefore = standin::liveArrays();
+    standin::CallOutcome expected = standin::call(entry, nlhs, arguments);
+    const long queries = standin::interruptQueries();
+    standin::resetHostFailures();
+    EXPECT_FALSE(expected.failed) << name << ": " << expected.message;
+    std::vector<std::vector<int32_t>> expectedResults;
+    for (const mxArray* result : expected.results) {
+        expectedResults.push_back(standin::int32sOf(result));
+    }
+    standin::destroyAll(expected.results);
+    auto resultsOf = [](const standin::CallOutcome& outcome) {
+        std::vector<std::vector<int32_t>> results;
+        for (const mxArray* result : outcome.results) {
+            results.push_back(standin::int32sOf(result));
+        }
+        standin::destroyAll(outcome.results);
+        return results;
+    };
+    for (long k = 0; k <= queries; ++k) {
+        standin::raiseInterruptAfterQueries(k);
+        const standin::CallOutcome outcome = standin::call(entry, nlhs, arguments);
+        standin::resetHostFailures();
+        EXPECT_FALSE(outcome.changedArguments) << name << ", query " << k;
+        EXPECT_FALSE(outcome.wroteOutsideSlots) << name << ", query " << k;
+        if (k == queries) {
+            EXPECT_FALSE(outcome.failed) << name << ": interrupted after its last query";
+            EXPECT_EQ(resultsOf(outcome), expectedResults) << name;
+            break;
+        }
+        EXPECT_TRUE(outcome.failed) << name << ", query " << k << ": not interrupted";
+        EXPECT_EQ(outcome.identifier, module + ":interrupted") << name << ", query " << k;
+        EXPECT_EQ(outcome.message, "interrupted by the user") << name << ", query " << k;
+        EXPECT_EQ(standin::liveArrays(), arraysBefore) << name << ", query " << k;
+        const standin::CallOutcome again = standin::call(entry, nlhs, arguments);
+        EXPECT_FALSE(again.failed) << name << ", after query " << k << ": " << again.message;
+        EXPECT_EQ(resultsOf(again), expectedResults) << name << ", after query " << k;
+    }
+    return queries;
 }
 
 }  // namespace coarsen::testing

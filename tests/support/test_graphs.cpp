@@ -32,6 +32,22 @@ TestMatrix fromTriples(int32_t n, std::vector<Triple> triples) {
     return matrix;
 }
 
+TestMatrix undirected(int32_t n, const std::vector<Triple>& edges, RowOrder order,
+                      const std::vector<int32_t>& diagonal) {
+    std::vector<Triple> triples;
+    for (const Triple& edge : edges) {
+        triples.push_back(edge);
+        triples.push_back({edge.column, edge.row, edge.value});
+    }
+    for (int32_t node : diagonal) triples.push_back({node, node, 1.0});
+    if (order == RowOrder::ascendingColumns) {
+        std::stable_sort(triples.begin(), triples.end(), [](const Triple& a, const Triple& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+    }
+    return fromTriples(n, triples);
+}
+
 namespace {
 
 // Rows of a symmetric pattern from an edge list, each row sorted by column.
@@ -150,6 +166,49 @@ TestMatrix powerLawGraph(int32_t n, int32_t links, uint32_t seed) {
         }
     }
     return fromEdges(n, list, false);
+}
+
+TestMatrix gridGraph3d(int32_t side) {
+    TestMatrix matrix;
+    const int64_t plane = static_cast<int64_t>(side) * side;
+    matrix.n = static_cast<int32_t>(plane * side);
+    matrix.rowStart.resize(static_cast<size_t>(matrix.n));
+    const size_t entries = static_cast<size_t>(6 * (side - 1) * plane);
+    matrix.colIndex.reserve(entries);
+    matrix.value.assign(entries, 1.0);
+    for (int64_t z = 0; z < side; ++z) {
+        for (int64_t y = 0; y < side; ++y) {
+            for (int64_t x = 0; x < side; ++x) {
+                const int64_t node = z * plane + y * side + x + 1;
+                matrix.rowStart[static_cast<size_t>(node - 1)] = matrix.nnz();
+                auto add = [&](int64_t column) { matrix.colIndex.push_back(static_cast<int32_t>(column)); };
+                if (z > 0) add(node - plane);
+                if (y > 0) add(node - side);
+                if (x > 0) add(node - 1);
+                if (x < side - 1) add(node + 1);
+                if (y < side - 1) add(node + side);
+                if (z < side - 1) add(node + plane);
+            }
+        }
+    }
+    return matrix;
+}
+
+TestMatrix disjointCopies(const TestMatrix& graph, int32_t copies) {
+    TestMatrix result;
+    result.n = graph.n * copies;
+    for (int32_t k = 0; k < copies; ++k) {
+        const int32_t nodeOffset = k * graph.n;
+        const int32_t entryOffset = k * graph.nnz();
+        for (const int32_t start : graph.rowStart) {
+            result.rowStart.push_back(start == noRowStart ? noRowStart : start + entryOffset);
+        }
+        for (const int32_t column : graph.colIndex) {
+            result.colIndex.push_back(column + nodeOffset);
+        }
+        result.value.insert(result.value.end(), graph.value.begin(), graph.value.end());
+    }
+    return result;
 }
 
 }  // namespace coarsen::testing

@@ -31,6 +31,15 @@ struct Triple {
 };
 TestMatrix fromTriples(int32_t n, std::vector<Triple> triples);
 
+/// How an undirected graph's rows order their entries: as the edges name
+/// them (an edge's reverse direction in the edge's place), or by column.
+enum class RowOrder { asListed, ascendingColumns };
+/// An undirected graph: both directions of every edge, with the edge's
+/// value, and a diagonal entry of value 1 for each node in `diagonal`
+/// (after the edges' entries of its row when asListed).
+TestMatrix undirected(int32_t n, const std::vector<Triple>& edges, RowOrder order,
+                      const std::vector<int32_t>& diagonal = {});
+
 /// The 5-point Laplacian of an nx x ny grid (4 on the diagonal, -1 to each
 /// neighbour), rows in ascending column order.
 TestMatrix gridLaplacian2d(int32_t nx, int32_t ny);
@@ -47,5 +56,14 @@ TestMatrix randomGraphLaplacian(int32_t n, int64_t edges, uint32_t seed);
 /// nodes chosen in proportion to their degree; weights 1, no diagonal,
 /// rows in ascending column order.
 TestMatrix powerLawGraph(int32_t n, int32_t links, uint32_t seed);
+
+/// The graph of the 7-point neighbours of a side x side x side grid, as
+/// the weight module makes it of the grid's Laplacian: every off-diagonal
+/// entry 1, no diagonal, rows ascending. Built without an edge list, so
+/// that 10^7 nodes fit.
+TestMatrix gridGraph3d(int32_t side);
+
+/// `copies` disjoint copies of `graph`, copy k numbered after copy k-1.
+TestMatrix disjointCopies(const TestMatrix& graph, int32_t copies);
 
 }  // namespace coarsen::testing

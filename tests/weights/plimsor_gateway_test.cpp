@@ -1,6 +1,6 @@
 // Plimsor through the stand-in host: results and their shapes, results not
-// asked for, every argument error, and failures of the host's arrays and of
-// the module's own memory.
+// asked for, every argument error, and failures of the host's arrays (the
+// sweeps over every allocation are in tests/reliability).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fault_sweep.hpp"
 #include "gateway_expectations.hpp"
 #include "standin_host.hpp"
 
@@ -235,22 +234,6 @@ TEST(PlimsorGateway, HostFailureOnAnyResultLeavesNothingBehind) {
         ASSERT_FALSE(next.failed) << k << ": " << next.message;
         EXPECT_EQ(standin::doublesOf(next.results[2]), (std::vector<double>{0.5, 1, 0.5, 1}));
         standin::destroyAll(next.results);
-    }
-}
-
-TEST(PlimsorGateway, EveryAllocationFailureIsReportedAndReleased) {
-    const std::vector<std::pair<const char*, Matrix>> cases = {
-        {"example", example(0.6)},
-        {"row marked -1 with a transposed entry", {{0, -1}, {2}, {-1}, 2, 1, {1, 1}, 0.5}},
-        {"no rows", {{}, {}, {}, 0, 0, {}, 0.5}},
-    };
-    for (const auto& [name, matrix] : cases) {
-        for (const int nlhs : {1, 3}) {
-            Arguments arguments{matrix.arguments()};
-            const coarsen::testing::FaultSweep sweep =
-                coarsen::testing::sweepFaults(mexFunction, "Plimsor", nlhs, arguments.list(), name);
-            EXPECT_GT(sweep.arrayCreations, 0) << name;
-        }
     }
 }
 

@@ -3,13 +3,12 @@
 // elements, so the sanitised build shows any access beyond them.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "relative_threshold.hpp"
+#include "same_bits.hpp"
 #include "scale_row.hpp"
 #include "symmetric_average.hpp"
 #include "test_graphs.hpp"
@@ -24,18 +23,12 @@ using testing::TestMatrix;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
-// The same bits, or both NaN: the payload of a NaN made by 0/0 is the
-// hardware's, which hand-written expectations do not name.
-bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
-
 // Fails with the case, the index and both values unless the bits agree.
 void expectSameBits(const std::vector<double>& actual, const std::vector<double>& expected,
                     const char* name) {
     ASSERT_EQ(actual.size(), expected.size()) << name;
     for (size_t k = 0; k < actual.size(); ++k) {
-        EXPECT_TRUE(sameBits(actual[k], expected[k]))
+        EXPECT_TRUE(testing::sameBitsOrBothNaN(actual[k], expected[k]))
             << name << ", element " << k << ": expected " << expected[k] << ", got " << actual[k];
     }
 }
@@ -247,12 +240,7 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
         EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;
         EXPECT_EQ(plain(transposed.colIndex), c.colIndex) << c.name;
-        // Each entry names its source entry, which holds the value.
-        std::vector<double> values;
-        for (const int32_t e : transposed.sourceEntry) {
-            values.push_back(c.source.value[static_cast<size_t>(e)]);
-        }
-        expectSameBits(values, c.value, c.name);
+        expectSameBits(plain(transposed.value), c.value, c.name);
         // The row-end table agrees with the look-ahead rule.
         RowStartMatrix lookAhead = transposed.view();
         lookAhead.rowLastTable = nullptr;

@@ -8,19 +8,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "drop_tolerance.hpp"
 #include "plimsor_reference.hpp"
+#include "same_bits.hpp"
 #include "test_graphs.hpp"
+#include "transpose_kept.hpp"
 #include "weight_pipeline.hpp"
 
 namespace coarsen {
 namespace {
 
+using testing::sameBits;
 using testing::TestMatrix;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -45,8 +48,6 @@ const char* reasonOf(WeightFault fault) {
     }
     return "";
 }
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Runs both and compares everything; `name` says which case failed.
 void expectSameAsReference(const Case& c, const std::string& name) {
@@ -175,6 +176,44 @@ TEST(WeightsDifferential, GraphLaplaciansGiveTheReferenceBits) {
                                          std::to_string(theta));
         }
     }
+}
+
+// Matrices large enough for the transpose to be placed by blocks: numbered
+// at random (random graphs, and a power-law graph whose hubs make one block
+// far larger than the rest), with repeated entries, and with NaN, Inf and
+// tolerance-sized values sprinkled in. The 2-D grid, banded, takes the
+// direct placement.
+TEST(WeightsDifferential, TransposePlacedByBlocksGivesTheReferenceBits) {
+    std::mt19937 random(5);
+    std::vector<TestMatrix> matrices = {testing::randomGraphLaplacian(40000, 100000, 7),
+                                        testing::randomGraphLaplacian(70000, 300000, 8),
+                                        testing::powerLawGraph(50000, 3, 2)};
+    for (double& v : matrices[2].value) v = -v;  // off-diagonal -1, as in a Laplacian
+    for (const size_t g : {size_t{0}, size_t{2}}) {
+        const double specials[] = {nan, inf, -inf, 1e-16, 0.0};
+        for (double& v : matrices[g].value) {
+            if (std::uniform_int_distribution<int32_t>(0, 99)(random) == 0) {
+                v = specials[std::uniform_int_distribution<int32_t>(0, 4)(random)];
+            }
+        }
+    }
+    for (size_t g = 0; g < matrices.size(); ++g) {
+        const TestMatrix& m = matrices[g];
+        // The entries S keeps are the off-diagonal ones, positive once
+        // negated: the placement is chosen on them.
+        TestMatrix offDiagonal = m;
+        for (double& v : offDiagonal.value) v = -v;
+        const int32_t kept = static_cast<int32_t>(
+            std::count_if(offDiagonal.value.begin(), offDiagonal.value.end(), isKept));
+        EXPECT_TRUE(placesByBlocks(offDiagonal.view(), kept)) << "matrix " << g;
+        for (const double theta : {0.0, 0.25}) {
+            Case c{m, std::vector<double>(static_cast<size_t>(m.n), 1.0), theta};
+            expectSameAsReference(c, "matrix " + std::to_string(g) + ", theta " + std::to_string(theta));
+        }
+    }
+    TestMatrix grid = testing::gridLaplacian2d(300, 300);
+    for (double& v : grid.value) v = -v;
+    EXPECT_FALSE(placesByBlocks(grid.view(), 4 * grid.n));
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "galerkin_product.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace coarsen {
+
+namespace {
+
+// lastColumn of a coarse row that no coarse column (numbered from 1) has
+// touched yet.
+constexpr int32_t untouched = 0;
+
+// Groups the fine nodes by aggregate with a counting sort (count, prefix
+// sum, place), so that the nodes of each aggregate come out ascending.
+void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
+                      GalerkinWorkspace& workspace) {
+    workspace.nc = nc;
+    workspace.coarseOf.resize(static_cast<size_t>(n));
+    workspace.memberStart.assign(static_cast<size_t>(nc) + 2, 0);
+    int32_t* coarseOf = workspace.coarseOf.data();
+    int32_t* memberStart = workspace.memberStart.data();
+
+    // 1. Count: aggregate I's size lands in memberStart[I + 1].
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t coarse = static_cast<int32_t>(aggregate[i]);
+        coarseOf[i] = coarse;
+        ++memberStart[static_cast<size_t>(coarse) + 1];
+    }
+    // 2. Prefix sum: memberStart[I] is the first slot of aggregate I; the
+    //    nodes of aggregate 0 are not placed.
+    memberStart[1] = 0;
+    for (size_t coarse = 1; coarse <= static_cast<size_t>(nc); ++coarse) {
+        memberStart[coarse + 1] += memberStart[coarse];
+    }
+    // 3. Place through a cursor per aggregate, nodes in ascending order.
+    workspace.members.resize(static_cast<size_t>(memberStart[static_cast<size_t>(nc) + 1]));
+    WorkingVector<int32_t> cursor(memberStart, memberStart + static_cast<size_t>(nc) + 1);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t coarse = coarseOf[i];
+        if (coarse != 0) {
+            workspace.members[cursor[coarse]++] = i;
+        }
+    }
+
+    workspace.lastColumn.assign(static_cast<size_t>(nc) + 1, untouched);
+    workspace.sum.resize(static_cast<size_t>(nc) + 1);
+    workspace.touched.clear();
+    workspace.touched.reserve(static_cast<size_t>(nc));
+}
+
+// Sorts a column's coarse rows: by insertion when they are few (a coarse
+// column of a sparse operator holds a handful), else by std::sort.
+void sortRows(int32_t* rows, size_t count) {
+    constexpr size_t fewRows = 24;
+    if (count > fewRows) {
+        std::sort(rows, rows + count);
+        return;
+    }
+    for (size_t k = 1; k < count; ++k) {
+        const int32_t row = rows[k];
+        size_t slot = k;
+        for (; slot > 0 && rows[slot - 1] > row; --slot) {
+            rows[slot] = rows[slot - 1];
+        }
+        rows[slot] = row;
+    }
+}
+
+// The walk shared by the count and the fill: coarse column J gathers the
+// columns j of its members in ascending order, and each of their entries
+// A(i, j) in storage order into the running sum of row aggregate(i). The
+// count returns the nonzero sums; the fill also writes them, each column's
+// rows sorted ascending (the sums are complete before the sort, so it does
+// not change them).
+template <bool fill, typename Index>
+size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
+                     CompressedColumnsOut<Index> out) {
+    const int32_t nc = workspace.nc;
+    const int32_t* coarseOf = workspace.coarseOf.data();
+    const int32_t* memberStart = workspace.memberStart.data();
+    const int32_t* members = workspace.members.data();
+    int32_t* lastColumn = workspace.lastColumn.data();
+    double* sum = workspace.sum.data();
+    WorkingVector<int32_t>& touched = workspace.touched;
+    std::fill(lastColumn, lastColumn + static_cast<size_t>(nc) + 1, untouched);
+
+    size_t stored = 0;
+    if (fill) {
+        out.columnStart[0] = 0;
+    }
+    // A 64-bit count, so that the loop ends for nc = 2^31 - 1 too.
+    for (int64_t coarseColumn = 1; coarseColumn <= nc; ++coarseColumn) {
+        const int32_t column = static_cast<int32_t>(coarseColumn);
+        touched.clear();
+        const int32_t firstMember = memberStart[column];
+        const int32_t endMember = memberStart[coarseColumn + 1];
+        for (int32_t m = firstMember; m < endMember; ++m) {
+            const int32_t j = members[m];
+            for (Index e = a.columnStart[j], last = a.columnStart[j + 1]; e < last; ++e) {
+                const int32_t row = coarseOf[a.rowIndex[e]];
+                if (row == 0) {
+                    continue;
+                }
+                const double entry = a.value[e];
+                if (lastColumn[row] != column) {
+                    lastColumn[row] = column;
+                    sum[row] = entry;
+                    touched.push_back(row);
+                } else {
+                    sum[row] += entry;
+                }
+            }
+        }
+        if (fill) {
+            sortRows(touched.data(), touched.size());
+        }
+        for (const int32_t row : touched) {
+            if (sum[row] != 0.0) {
+                if (fill) {
+                    out.rowIndex[stored] = static_cast<Index>(row - 1);
+                    out.value[stored] = sum[row];
+                }
+                ++stored;
+            }
+        }
+        if (fill) {
+            out.columnStart[column] = static_cast<Index>(stored);
+        }
+    }
+    return stored;
+}
+
+}  // namespace
+
+int32_t findBadAggregate(const double* aggregate, int32_t n, int32_t nc) {
+    for (int32_t i = 0; i < n; ++i) {
+        const double coarse = aggregate[i];
+        if (!(coarse >= 0.0 && coarse <= nc && coarse == std::trunc(coarse))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void releaseWorkspace(GalerkinWorkspace& workspace) { workspace = GalerkinWorkspace{}; }
+
+template <typename Index>
+size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
+                            int32_t nc, GalerkinWorkspace& workspace) {
+    groupByAggregate(aggregate, a.n, nc, workspace);
+    return gatherColumns<false>(a, workspace, CompressedColumnsOut<Index>{});
+}
+
+template <typename Index>
+void fillGalerkinProduct(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
+                         CompressedColumnsOut<Index> out) {
+    gatherColumns<true>(a, workspace, out);
+}
+
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
+template size_t countGalerkinProduct(const CompressedColumns<int32_t>&, const double*, int32_t,
+                                     GalerkinWorkspace&);
+template size_t countGalerkinProduct(const CompressedColumns<size_t>&, const double*, int32_t,
+                                     GalerkinWorkspace&);
+template size_t countGalerkinProduct(const CompressedColumns<int64_t>&, const double*, int32_t,
+                                     GalerkinWorkspace&);
+template void fillGalerkinProduct(const CompressedColumns<int32_t>&, GalerkinWorkspace&,
+                                  CompressedColumnsOut<int32_t>);
+template void fillGalerkinProduct(const CompressedColumns<size_t>&, GalerkinWorkspace&,
+                                  CompressedColumnsOut<size_t>);
+template void fillGalerkinProduct(const CompressedColumns<int64_t>&, GalerkinWorkspace&,
+                                  CompressedColumnsOut<int64_t>);
+
+}  // namespace coarsen

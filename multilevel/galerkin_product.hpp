@@ -1,0 +1,59 @@
+// The coarse operator of an aggregation: Ac = P' * A * P for the
+// piecewise-constant prolongation P, whose column I is 1 on the nodes of
+// aggregate I.
+//
+// Entry Ac(I, J) is the sum of the entries A(i, j) with aggregate(i) = I and
+// aggregate(j) = J, added left to right in A's own storage order: columns j
+// ascending, and within a column rows i ascending (the first such entry
+// starts the sum, each later one is added to it). Nodes of aggregate 0 are
+// in no aggregate and left out. Sums that are exactly zero (+0 or -0) are
+// not stored, as the hosts' own products drop them; NaN is stored.
+//
+// The result is counted first, so that the host can create it at its exact
+// size, then filled by the same walk. Between the two the grouping of the
+// fine nodes by aggregate lives in a GalerkinWorkspace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compressed_columns.hpp"
+#include "working_memory.hpp"
+
+namespace coarsen {
+
+/// The 0-based position of the first element of aggregate[0..n-1] that is
+/// not a whole number in 0..nc (NaN included), or -1 when there is none.
+int32_t findBadAggregate(const double* aggregate, int32_t n, int32_t nc);
+
+/// Working memory of one product, for nc aggregates of n fine nodes.
+struct GalerkinWorkspace {
+    int32_t nc = 0;
+    WorkingVector<int32_t> coarseOf;     ///< n: the aggregate (0..nc) of each fine node
+    WorkingVector<int32_t> memberStart;  ///< nc + 2: aggregate I's nodes are
+                                         ///< members[memberStart[I] .. memberStart[I+1] - 1]
+    WorkingVector<int32_t> members;      ///< the fine nodes (0-based) of aggregates 1..nc,
+                                         ///< grouped by aggregate, ascending within one
+    WorkingVector<int32_t> lastColumn;   ///< nc + 1: the coarse column that last touched row I
+    WorkingVector<double> sum;           ///< nc + 1: the running sum of Ac(I, current column)
+    WorkingVector<int32_t> touched;      ///< coarse rows of the current column, first touch first
+};
+
+/// Frees every array of the workspace.
+void releaseWorkspace(GalerkinWorkspace& workspace);
+
+/// Groups the fine nodes by aggregate and returns the number of entries of
+/// Ac. aggregate: n whole numbers in 0..nc (findBadAggregate finds none),
+/// read; the workspace is (re)filled.
+template <typename Index>
+size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
+                            int32_t nc, GalerkinWorkspace& workspace);
+
+/// Writes Ac, nc x nc, into `out`: nc + 1 column offsets, and as many rows
+/// and values as countGalerkinProduct counted with this workspace (rows
+/// ascending within each column).
+template <typename Index>
+void fillGalerkinProduct(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
+                         CompressedColumnsOut<Index> out);
+
+}  // namespace coarsen

@@ -1,0 +1,269 @@
+% The multilevel solver: amgSetup, amgSolve, amgCycle, amgPreconditioner,
+% amgSummary, on small problems of each kind.
+
+function test_solver()
+  rand('seed', 11);
+  problems = problemTable();
+  for k = 1:size(problems, 1)
+    [name, A, b, setupOptions] = problems{k, :};
+    checkProblem(name, A, b, setupOptions);
+  end
+  checkHierarchy();
+  checkResultsLikePcg();
+  checkNonsymmetric();
+  checkReports();
+  checkErrors();
+end
+
+function problems = problemTable()
+  % name, A, b, setup options. 'coarsest' is small so that even these
+  % small problems have several levels.
+  poisson2 = gallery('poisson', 24);                                 % 576
+  poisson3 = gridLaplacian3(9);                                      % 729
+  anisotropic = anisotropicLaplacian(30, 0.01);                      % 900
+  delaunayL = delaunayLaplacian(1500);
+  shifted = delaunayL;
+  shifted(1, 1) = shifted(1, 1) + 1;
+  neumann = delaunayL;                                               % singular
+  neumannB = neumann * rand(1500, 1);                                % in its range
+  smallNeumann = delaunayLaplacian(300);
+  isolated = isolatedNodesGraph();
+  few = {'coarsest', 40};
+  problems = {
+    '2-D Poisson',                 poisson2,    rand(576, 1),           few
+    '2-D Poisson, V-cycle',        poisson2,    rand(576, 1),           [few, {'cycle', 'V'}]
+    '2-D Poisson, l1-Jacobi',      poisson2,    rand(576, 1),           [few, {'smoother', 'l1jacobi', 'sweeps', 2}]
+    '3-D Poisson',                 poisson3,    rand(729, 1),           few
+    '2-D anisotropic',             anisotropic, rand(900, 1),           few
+    'Delaunay, +1 on A(1,1)',      shifted,     rand(1500, 1),          few
+    'Neumann Laplacian',           neumann,     neumannB,               few
+    'Neumann Laplacian, V-cycle',  neumann,     neumannB,               [few, {'cycle', 'V'}]
+    'isolated nodes, repeated diagonal', isolated, rand(size(isolated, 1), 1), {'coarsest', 10}
+    'one level (direct solve)',    poisson2,    rand(576, 1),           {'coarsest', 1000}
+    'Neumann, one level',          smallNeumann, smallNeumann * rand(300, 1), {}
+  };
+end
+
+function checkProblem(name, A, b, setupOptions)
+  H = amgSetup(A, setupOptions{:});
+  oneLevel = ~isempty(strfind(name, 'one level'));
+  expect(oneLevel == (numel(H) == 1), '%s: %d levels', name, numel(H));
+  tol = 1e-8;
+  [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, 40);
+  trueRelres = norm(b - A * x) / norm(b);
+  expect(flag == 0, '%s: flag %d', name, flag);
+  expect(relres <= tol && abs(relres - trueRelres) <= 1e-12, ...
+         '%s: relres %g, true relative residual %g', name, relres, trueRelres);
+  expect(iter <= 20 && numel(resvec) == iter + 1 && abs(resvec(1) - norm(b)) <= 1e-12 * norm(b), ...
+         '%s: %d iterations, %d residuals', name, iter, numel(resvec));
+  % The fixed cycle as a preconditioner of pcg: symmetric and positive
+  % definite (on the range of a singular A), or pcg would break down.
+  [x, flag, relres, iter] = pcg(A, b, tol, 60, amgPreconditioner(H));
+  expect(flag == 0 && norm(b - A * x) / norm(b) <= tol && iter <= 30, ...
+         '%s: pcg with amgPreconditioner: flag %d, relres %g, %d iterations', name, flag, relres, iter);
+end
+
+function checkHierarchy()
+  % Every level's aggregate numbers cover 1..nc, the coarse operator is
+  % P' * A * P, and a saved hierarchy solves to the same bits.
+  A = isolatedNodesGraph();
+  H = amgSetup(A, 'coarsest', 10);
+  expect(numel(H) >= 3, 'isolated nodes: %d levels', numel(H));
+  for level = 1:numel(H) - 1
+    aggregate = H(level).aggregate;
+    n = size(H(level).A, 1);
+    nc = H(level).coarseSize;
+    expect(isequal(size(aggregate), [n 1]) && isequal(unique(aggregate), (1:nc).'), ...
+           'level %d: aggregate numbers are not 1..%d', level, nc);
+    P = sparse(1:n, aggregate, 1, n, nc);
+    Ac = P.' * H(level).A * P;
+    expect(norm(H(level + 1).A - Ac, 1) <= 1e-12 * norm(Ac, 1), 'level %d: coarse operator', level);
+  end
+  % The isolated nodes (rows 1..5 hold their diagonal alone) are
+  % aggregates of their own.
+  first = H(1).aggregate;
+  expect(numel(unique(first(1:5))) == 5 && ~any(ismember(first(1:5), first(6:end))), ...
+         'isolated nodes are not aggregates of their own');
+  file = [tempname() '.mat'];
+  b = rand(size(A, 1), 1);
+  x = amgSolve(H, b);
+  save('-binary', file, 'H');
+  saved = load(file);
+  delete(file);
+  expect(isequal(amgSolve(saved.H, b), x), 'the saved hierarchy solves differently');
+
+  % A level that coarsens by pairs (the strong graph of an anisotropic
+  % problem is a set of lines) is aggregated a second time once it holds
+  % at most a quarter of the unknowns.
+  H = amgSetup(anisotropicLaplacian(40, 0.01), 'coarsest', 40);
+  orders = arrayfun(@(entry) size(entry.A, 1), H);
+  expect(isequal([H(1:3).passes], [1 1 2]) && orders(3) <= orders(1) / 4 ...
+         && H(3).coarseSize * 3 <= orders(3), 'anisotropic: passes %s, orders %s', ...
+         mat2str([H.passes]), mat2str(orders));
+  H = amgSetup(gallery('poisson', 40), 'coarsest', 40, 'maxLevels', 2);
+  expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'cholesky'), 'maxLevels 2: %d levels', numel(H));
+  % The coarsest solve of a singular level is the pseudo-inverse.
+  H = amgSetup(delaunayLaplacian(600), 'coarsest', 40);
+  expect(strcmp(H(end).solver.kind, 'dense'), 'Neumann: coarsest solve %s', H(end).solver.kind);
+end
+
+function checkResultsLikePcg()
+  A = gallery('poisson', 24);
+  H = amgSetup(A, 'coarsest', 40);
+  b = rand(576, 1);
+  % Too few iterations: flag 1, the residual of the x returned, maxit
+  % residuals after the first; without FLAG, a warning.
+  [x, flag, relres, iter, resvec] = amgSolve(H, b, 1e-12, 2);
+  expect(flag == 1 && iter == 2 && numel(resvec) == 3 && relres > 1e-12 ...
+         && abs(relres - norm(b - A * x) / norm(b)) <= 1e-14, ...
+         'maxit 2: flag %d, iter %d, relres %g', flag, iter, relres);
+  warningState = warning('error', 'amgSolve:notConverged');
+  restore = onCleanup(@() warning(warningState));
+  expectError(@() amgSolve(H, b, 1e-12, 2), 'amgSolve:notConverged');
+  clear restore;
+  % b = 0: x = 0 at once; x0 already the solution: no iteration.
+  [x, flag, relres, iter, resvec] = amgSolve(H, zeros(576, 1));
+  expect(isequal(x, zeros(576, 1)) && flag == 0 && relres == 0 && iter == 0 && isequal(resvec, 0), ...
+         'b = 0');
+  solution = rand(576, 1);
+  [x, flag, relres, iter] = amgSolve(H, A * solution, 1e-8, 10, solution);
+  expect(flag == 0 && iter == 0 && isequal(x, solution), 'x0 the solution: %d iterations', iter);
+  % A row vector b is taken as a column; the default tolerance is 1e-8.
+  [x, flag, relres] = amgSolve(H, b.');
+  expect(isequal(size(x), [576 1]) && flag == 0 && relres <= 1e-8, 'row vector b');
+end
+
+function checkNonsymmetric()
+  % Upwind convection-diffusion: not symmetric, accepted on request and
+  % solved with flexible GMRES; the preconditioner serves gmres.
+  side = 30;
+  e = ones(side, 1);
+  T = spdiags([-1.5 * e, 2.5 * e, -e], -1:1, side, side);
+  A = kron(speye(side), T) + kron(T, speye(side));
+  b = rand(side^2, 1);
+  expectError(@() amgSetup(A), 'amgSetup:notSymmetric');
+  H = amgSetup(A, 'nonsymmetric', true, 'coarsest', 40);
+  expect(numel(H) >= 2 && ~isempty(H(1).transposed), 'nonsymmetric: %d levels', numel(H));
+  [x, flag, relres, iter] = amgSolve(H, b, 1e-8, 40);
+  expect(flag == 0 && norm(b - A * x) / norm(b) <= 1e-8 && iter <= 30, ...
+         'nonsymmetric: flag %d, relres %g, %d iterations', flag, relres, iter);
+  % (gmres's tolerance bounds the preconditioned residual; unpreconditioned
+  % it takes more than 40 iterations here.)
+  [x, flag, ~, iter] = gmres(A, b, [], 1e-8, 40, amgPreconditioner(H));
+  expect(flag == 0 && norm(b - A * x) / norm(b) <= 1e-6 && iter(2) <= 20, ...
+         'gmres with the preconditioner: flag %d, %d iterations', flag, iter(2));
+  % A negative definite matrix, accepted when the diagonal's sign is waived.
+  N = -gallery('poisson', 24);
+  H = amgSetup(N, 'positiveDiagonal', false, 'coarsest', 40);
+  [x, flag, relres] = amgSolve(H, b(1:576));
+  expect(flag == 0 && relres <= 1e-8, 'negative definite: flag %d, relres %g', flag, relres);
+end
+
+function checkReports()
+  A = gallery('poisson', 24);
+  printed = evalc('H = amgSetup(A, ''coarsest'', 40, ''verbose'', true);');
+  expect(~isempty(strfind(printed, 'level 1: 576 unknowns')) && ~isempty(strfind(printed, 'coarsest')), ...
+         'verbose setup printed: %s', printed);
+  printed = evalc('amgSolve(H, ones(576, 1));');
+  expect(~isempty(strfind(printed, 'iteration 1,')), 'verbose solve printed: %s', printed);
+  info = amgSummary(H);
+  entries = arrayfun(@(entry) nnz(entry.A), H);
+  expect(info.levels == numel(H) && abs(info.operatorComplexity - sum(entries) / entries(1)) < 1e-12 ...
+         && info.bytesBeyondA > 0 && info.setupTime >= 0, 'amgSummary figures');
+  printed = evalc('amgSummary(H)');
+  expect(~isempty(strfind(printed, 'operator complexity')), 'amgSummary printed: %s', printed);
+end
+
+function checkErrors()
+  A = gallery('poisson', 10);
+  H = amgSetup(A, 'coarsest', 20);
+  b = ones(100, 1);
+  cases = {
+    @() amgSetup(),                                  'amgSetup:nargin'
+    @() amgSetup(A, 'theta'),                        'amgSetup:nargin'
+    @() amgSetup(sparse(3, 4)),                      'amgSetup:badMatrix'
+    @() amgSetup(sparse(0, 0)),                      'amgSetup:badMatrix'
+    @() amgSetup(A * 1i),                            'amgSetup:badMatrix'
+    @() amgSetup({A}),                               'amgSetup:badMatrix'
+    @() amgSetup(A + sparse(1, 2, Inf, 100, 100)),   'amgSetup:badMatrix'
+    @() amgSetup(A, 'bogus', 1),                     'amgSetup:badOption'
+    @() amgSetup(A, 3, 1),                           'amgSetup:badOption'
+    @() amgSetup(A, 'cycle', 'W'),                   'amgSetup:badOption'
+    @() amgSetup(A, 'smoother', 'sor'),              'amgSetup:badOption'
+    @() amgSetup(A, 'sweeps', 0),                    'amgSetup:badOption'
+    @() amgSetup(A, 'coarsest', 2.5),                'amgSetup:badOption'
+    @() amgSetup(A, 'maxSize', 1),                   'amgSetup:badOption'
+    @() amgSetup(A, 'theta', NaN),                   'amgSetup:badOption'
+    @() amgSetup(A, 'verbose', 'yes'),               'amgSetup:badOption'
+    @() amgSetup(A + sparse(1, 2, 1, 100, 100)),     'amgSetup:notSymmetric'
+    @() amgSetup(A - 4 * speye(100)),                'amgSetup:badDiagonal'
+    @() amgSetup(-A),                                'amgSetup:badDiagonal'
+    @() amgSetup(A - 4 * speye(100), 'positiveDiagonal', false), 'amgSetup:badDiagonal'
+    @() amgSetup(blkdiag(sparse(1, 1), A), 'positiveDiagonal', false, 'smoother', 'l1jacobi'), ...
+                                                     'amgSetup:badDiagonal'
+    @() amgSolve(H),                                 'amgSolve:nargin'
+    @() amgSolve(struct('A', A), b),                 'amgSolve:badHierarchy'
+    @() amgSolve(H, ones(99, 1)),                    'amgSolve:badVector'
+    @() amgSolve(H, ones(100, 1) * 1i),              'amgSolve:badVector'
+    @() amgSolve(H, [NaN; b(2:end)]),                'amgSolve:badVector'
+    @() amgSolve(H, b, 1e-8, 10, ones(3, 1)),        'amgSolve:badVector'
+    @() amgSolve(H, b, -1),                          'amgSolve:badTolerance'
+    @() amgSolve(H, b, 1e-8, 2.5),                   'amgSolve:badMaxit'
+    @() amgCycle(H),                                 'amgCycle:nargin'
+    @() amgCycle(H, b, 'X'),                         'amgCycle:badCycle'
+    @() amgPreconditioner(),                         'amgPreconditioner:nargin'
+    @() amgPreconditioner(1),                        'amgPreconditioner:badHierarchy'
+    @() amgPreconditioner(H, 'F'),                   'amgPreconditioner:badCycle'
+    @() amgSummary(),                                'amgSummary:nargin'
+    @() amgSummary(struct()),                        'amgSummary:badHierarchy'
+  };
+  for k = 1:size(cases, 1)
+    expectError(cases{k, :});
+  end
+  % The zero diagonal that Gauss-Seidel cannot divide by is named.
+  expectError(@() amgSetup(A - 4 * speye(100), 'positiveDiagonal', false), 'amgSetup:badDiagonal', ...
+              'A(1, 1) = 0');
+end
+
+function expect(condition, varargin)
+  if ~condition
+    error('test_solver:failed', varargin{:});
+  end
+end
+
+function A = gridLaplacian3(side)
+  e = ones(side, 1);
+  T = spdiags([-e 2 * e -e], -1:1, side, side);
+  I = speye(side);
+  A = kron(kron(I, I), T) + kron(kron(I, T), I) + kron(kron(T, I), I);
+end
+
+function A = anisotropicLaplacian(side, epsilon)
+  % Strong couplings along the grid's rows, epsilon across them.
+  e = ones(side, 1);
+  T = spdiags([-e 2 * e -e], -1:1, side, side);
+  A = kron(speye(side), T) + epsilon * kron(T, speye(side));
+end
+
+function L = delaunayLaplacian(n)
+  % The graph Laplacian of a Delaunay triangulation of n random points,
+  % numbered at random: singular, its null space the constants.
+  points = rand(n, 2);
+  triangles = delaunay(points(:, 1), points(:, 2));
+  edges = [triangles(:, [1 2]); triangles(:, [2 3]); triangles(:, [3 1])];
+  W = spones(sparse(edges(:, 1), edges(:, 2), 1, n, n));
+  W = spones(W + W.');
+  L = spdiags(full(sum(W, 2)), 0, n, n) - W;
+end
+
+function A = isolatedNodesGraph()
+  % Five isolated nodes (their row holds the diagonal alone), then the
+  % Laplacian of a 12 x 12 grid plus a shift, built from triplets that
+  % name one diagonal entry twice (sparse sums the two).
+  grid = gallery('poisson', 12) + 0.01 * speye(144);
+  [i, j, v] = find(grid);
+  i = [(1:5).'; i + 5; 6];
+  j = [(1:5).'; j + 5; 6];
+  v = [(1:5).'; v; 3];
+  A = sparse(i, j, v, 149, 149);
+end

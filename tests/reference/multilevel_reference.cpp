@@ -1,0 +1,83 @@
+#include "multilevel_reference.hpp"
+
+#include <cmath>
+
+namespace coarsen::reference {
+
+DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& aggregate,
+                            int32_t nc) {
+    DenseMatrix coarse(nc);
+    for (int32_t j = 0; j < a.n; ++j) {
+        for (int32_t i = 0; i < a.n; ++i) {
+            const int32_t row = static_cast<int32_t>(aggregate[i]);
+            const int32_t column = static_cast<int32_t>(aggregate[j]);
+            if (!a.stored[a.at(i, j)] || row == 0 || column == 0) {
+                continue;
+            }
+            const size_t place = coarse.at(row - 1, column - 1);
+            if (coarse.stored[place]) {
+                coarse.value[place] += a.value[a.at(i, j)];
+            } else {
+                coarse.value[place] = a.value[a.at(i, j)];
+                coarse.stored[place] = 1;
+            }
+        }
+    }
+    for (size_t place = 0; place < coarse.value.size(); ++place) {
+        if (coarse.stored[place] && coarse.value[place] == 0.0) {
+            coarse.stored[place] = 0;
+            coarse.value[place] = 0.0;
+        }
+    }
+    return coarse;
+}
+
+namespace {
+
+void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x,
+           int32_t i) {
+    double r = b[i];
+    for (int32_t j = 0; j < a.n; ++j) {
+        if (j != i && a.stored[a.at(j, i)]) {
+            r = r - a.value[a.at(j, i)] * x[j];
+        }
+    }
+    x[i] = r / a.value[a.at(i, i)];
+}
+
+}  // namespace
+
+std::vector<double> symmetricGaussSeidel(const DenseMatrix& a, const std::vector<double>& b,
+                                         std::vector<double> x, int32_t sweeps) {
+    for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
+        for (int32_t i = 0; i < a.n; ++i) {
+            relax(a, b, x, i);
+        }
+        for (int32_t i = a.n - 1; i >= 0; --i) {
+            relax(a, b, x, i);
+        }
+    }
+    return x;
+}
+
+std::vector<double> l1Jacobi(const DenseMatrix& a, const std::vector<double>& b,
+                             std::vector<double> x, int32_t sweeps) {
+    for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
+        std::vector<double> next = x;
+        for (int32_t i = 0; i < a.n; ++i) {
+            double product = 0.0;
+            double d = 0.0;
+            for (int32_t j = 0; j < a.n; ++j) {
+                if (a.stored[a.at(i, j)]) {
+                    product = product + a.value[a.at(i, j)] * x[j];
+                    d = d + std::fabs(a.value[a.at(i, j)]);
+                }
+            }
+            next[i] = x[i] + (b[i] - product) / d;
+        }
+        x = next;
+    }
+    return x;
+}
+
+}  // namespace coarsen::reference

@@ -1,0 +1,41 @@
+// Plain versions of the multilevel kernels over a dense matrix that
+// remembers which elements are stored: loops over every (i, j) in the
+// documented order, with none of the modules' index arithmetic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace coarsen::reference {
+
+/// An n x n matrix, column-major, with a flag per element: stored or not.
+struct DenseMatrix {
+    int32_t n = 0;
+    std::vector<double> value;  ///< n * n, 0 where not stored
+    std::vector<char> stored;   ///< n * n
+
+    DenseMatrix(int32_t order = 0)
+        : n(order), value(static_cast<size_t>(order) * order, 0.0),
+          stored(static_cast<size_t>(order) * order, 0) {}
+    size_t at(int32_t i, int32_t j) const { return static_cast<size_t>(j) * n + i; }
+};
+
+/// Ac(I, J): over j = 0..n-1, then i = 0..n-1, each stored A(i, j) with
+/// aggregate(i) = I and aggregate(j) = J (1-based, 0 left out) starts or
+/// adds to the sum of (I, J); sums that are zero are not stored.
+DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& aggregate,
+                            int32_t nc);
+
+/// `sweeps` symmetric Gauss-Seidel sweeps reading column i as row i: rows
+/// 0..n-1 then n-1..0, r = b(i), r -= A(j, i) * x(j) for stored j != i in
+/// ascending j, x(i) = r / A(i, i).
+std::vector<double> symmetricGaussSeidel(const DenseMatrix& a, const std::vector<double>& b,
+                                         std::vector<double> x, int32_t sweeps);
+
+/// `sweeps` l1-Jacobi sweeps: x(i) += (b(i) - (A x)(i)) / d(i), both row
+/// sums from 0 over the stored A(i, j) in ascending j.
+std::vector<double> l1Jacobi(const DenseMatrix& a, const std::vector<double>& b,
+                             std::vector<double> x, int32_t sweeps);
+
+}  // namespace coarsen::reference

@@ -1,0 +1,344 @@
+function H = amgSetup(A, varargin)
+%AMGSETUP  Multilevel (aggregation) hierarchy for solving A * x = b.
+%   H = AMGSETUP(A) builds a hierarchy of coarser operators for the sparse
+%   square matrix A: at each level the strength matrix of the level's
+%   operator (Plimsor), its aggregates (Korvane), and the coarse operator
+%   P' * A * P of the piecewise-constant prolongation P of the aggregates
+%   (galerkinProduct), until a level is small enough for a direct solve.
+%   AMGSOLVE solves with it, AMGPRECONDITIONER turns it into a
+%   preconditioner for pcg, gmres or minres, AMGSUMMARY prints it.
+%
+%   A must be real, symmetric, with a positive diagonal (a graph Laplacian,
+%   a discretised diffusion operator); a singular A such as the Laplacian
+%   of a connected graph (pure Neumann conditions) is accepted, its null
+%   space is handled by the pseudo-inverse at the coarsest level.
+%
+%   H is an ordinary struct array, one element per level, finest first,
+%   that can be inspected and saved. Its fields:
+%     A            the level's operator (H(1).A is A);
+%     aggregate    n x 1 double, the next level's unknown (1..nc) of each
+%                  unknown, so that the prolongation is
+%                  P = sparse(1:n, aggregate, 1, n, nc); empty at the
+%                  coarsest level;
+%     coarseSize   nc, the next level's order (0 at the coarsest level);
+%     passes       aggregation passes that made the aggregate numbers (a
+%                  level of at most a quarter of A's unknowns that
+%                  coarsens by less than 3 is aggregated again: aggregates
+%                  of aggregates);
+%     transposed   A.' where A is not symmetric (the smoother reads it),
+%                  else empty;
+%     solver       at the coarsest level, its direct solve (a struct with
+%                  the field kind: 'cholesky', the factor R, its
+%                  transpose Rt and the order q, R' * R = A(q, q);
+%                  'dense', the pseudo-inverse in field inverse, for a
+%                  singular level; or 'lu', factors L, U and orders p, q,
+%                  L * U = A(p, q)); else empty;
+%     time         setup seconds of the level's steps: strength,
+%                  aggregation, galerkin, solver;
+%     options      the options below, as used.
+%
+%   Options, as name-value pairs:
+%     'theta'      strength threshold of Plimsor (default 0.25);
+%     'maxSize'    Korvane's size bound on the finest level (default 4);
+%                  coarser levels use min(maxSize, 4), since their graphs
+%                  are denser and larger bounds only cost time there;
+%     'cycle'      'K' (default): a K-cycle, two steps of a Krylov method
+%                  on each coarse level, the second only where the first
+%                  left more than a quarter of the residual; the iteration
+%                  counts then stay flat as the problem grows; or 'V';
+%     'smoother'   'gs' (default): symmetric Gauss-Seidel; or 'l1jacobi',
+%                  l1-Jacobi, independent of the order of the unknowns;
+%     'sweeps'     smoothing sweeps before and after each coarse
+%                  correction (default 1);
+%     'coarsest'   largest order solved directly (default 500);
+%     'maxLevels'  most levels (default 25);
+%     'verbose'    true to print each level as it is built (default false);
+%     'nonsymmetric'      true to accept a matrix that is not symmetric
+%                  (default false: an error); AMGSOLVE then uses flexible
+%                  GMRES and the coarse steps minimise residuals;
+%     'positiveDiagonal'  false to accept diagonal entries that are not
+%                  positive (default true: an error); Gauss-Seidel still
+%                  needs every diagonal entry nonzero, l1-Jacobi every row
+%                  to hold an entry.
+%   A is taken as symmetric when u' * A * v = v' * A * u to 1e-12 for two
+%   fixed vectors u and v whose elements vary without pattern (sin and cos
+%   of the row numbers).
+%
+%   Errors (identifier amgSetup:<reason>): nargin, badMatrix, badOption,
+%   notSymmetric, badDiagonal; and those of Plimsor and Korvane.
+%
+%   Example:
+%     A = gallery('poisson', 200);                % 40,000 x 40,000
+%     b = ones(size(A, 1), 1);
+%     H = amgSetup(A);
+%     [x, flag, relres, iter] = amgSolve(H, b, 1e-8);
+%     amgSummary(H)
+%
+%   See also amgSolve, amgPreconditioner, amgSummary, amgCycle,
+%   findAggregates.
+
+  if nargin < 1 || mod(nargin - 1, 2) ~= 0
+    error('amgSetup:nargin', 'amgSetup: expected A followed by name-value pairs');
+  end
+  if ~isnumeric(A) || ~isreal(A) || ndims(A) ~= 2 || size(A, 1) ~= size(A, 2) || isempty(A)
+    error('amgSetup:badMatrix', 'amgSetup: A must be a real, square, non-empty numeric matrix');
+  end
+  options = parseOptions(varargin);
+  A = sparse(double(A));
+  % Column sums are finite unless an entry is not (or they overflow, for
+  % which the entries are looked at one by one).
+  if ~all(isfinite(sum(A, 1))) && ~all(isfinite(nonzeros(A)))
+    error('amgSetup:badMatrix', 'amgSetup: A must hold finite values only');
+  end
+  symmetric = isNearlySymmetric(A);
+  if ~symmetric && ~options.nonsymmetric
+    error('amgSetup:notSymmetric', ...
+          ['amgSetup: A is not symmetric; pass ''nonsymmetric'', true to solve with it ' ...
+           'all the same']);
+  end
+  checkDiagonal(A, options);
+
+  H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'transposed', {}, ...
+             'solver', {}, 'time', {}, 'options', {});
+  current = A;
+  for level = 1:options.maxLevels
+    n = size(current, 1);
+    time = struct('strength', 0, 'aggregation', 0, 'galerkin', 0, 'solver', 0);
+    entry = struct('A', current, 'aggregate', [], 'coarseSize', 0, 'passes', 0, ...
+                   'transposed', [], 'solver', [], 'time', time, 'options', options);
+    if ~symmetric
+      entry.transposed = current.';
+    end
+    coarse = [];
+    if n > options.coarsest && level < options.maxLevels
+      maxSize = options.maxSize;
+      if level > 1
+        maxSize = min(maxSize, 4);
+      end
+      [aggregate, nc, entry.time] = aggregateLevel(current, options.theta, maxSize, symmetric, ...
+                                                   entry.time);
+      entry.passes = 1;
+      started = tic();
+      coarse = galerkinProduct(current, aggregate, nc);
+      entry.time.galerkin = toc(started);
+      if n < secondPassRatio() * nc && nc > options.coarsest && 4 * n <= size(A, 1)
+        % Aggregates of aggregates: the level's coarse operator aggregated
+        % once more, its numbers composed with the first pass's.
+        [second, nc2, entry.time] = aggregateLevel(coarse, options.theta, min(maxSize, 4), ...
+                                                   symmetric, entry.time);
+        if nc2 < nc
+          started = tic();
+          coarse = galerkinProduct(coarse, second, nc2);
+          entry.time.galerkin = entry.time.galerkin + toc(started);
+          aggregate = second(aggregate);
+          nc = nc2;
+          entry.passes = 2;
+        end
+      end
+      if nc > smallestShrink() * n
+        coarse = [];   % too little coarsening to pay for a level: solve here
+      else
+        entry.aggregate = aggregate;
+        entry.coarseSize = nc;
+      end
+    end
+    if isempty(coarse)
+      started = tic();
+      entry.solver = coarsestSolver(current, symmetric);
+      entry.time.solver = toc(started);
+    end
+    H(level) = entry;
+    if options.verbose
+      reportLevel(entry, level);
+    end
+    if isempty(coarse)
+      break;
+    end
+    current = coarse;
+  end
+end
+
+function ratio = secondPassRatio()
+  % A level whose order falls by less than this factor is aggregated twice,
+  % once it holds at most a quarter of the finest level's unknowns: with
+  % the coarsening of pairs alone (the strong graph of an anisotropic
+  % problem is a set of paths) the levels and the cycle's cost multiply,
+  % while on the finest levels the pairs' better coarse correction saves
+  % more iterations than it costs (anisotropic 2-D problem of 10^6
+  % unknowns: 29 iterations with two passes on every level, 19 from the
+  % second level on, 16 from the third).
+  ratio = 3;
+end
+
+function fraction = smallestShrink()
+  % A coarse level keeping more than this fraction of the unknowns (a graph
+  % of mostly isolated nodes) is not worth its cycle: the level is solved
+  % directly instead.
+  fraction = 0.9;
+end
+
+function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, time)
+  % Aggregate numbers 1..nc of the unknowns of A, in ascending order of
+  % their seeds; an unknown that Korvane leaves in no aggregate (its row of
+  % the strength matrix is empty) is an aggregate of its own.
+  n = size(A, 1);
+  started = tic();
+  if symmetric
+    [rowStart, colIndex, value, ~, nnzCount] = sparseToRowStart(A, 'symmetric');
+  else
+    [rowStart, colIndex, value, ~, nnzCount] = sparseToRowStart(A);
+  end
+  [wRowStart, wColIndex, wValue] = Plimsor(rowStart, colIndex, value, n, nnzCount, ...
+                                           ones(n, 1), theta);
+  time.strength = time.strength + toc(started);
+  started = tic();
+  labels = Korvane(maxSize, wRowStart, wColIndex, wValue, n, numel(wValue));
+  seeds = double(labels(:));
+  alone = seeds == 0;
+  seeds(alone) = find(alone);
+  isSeed = zeros(n, 1);
+  isSeed(seeds) = 1;
+  numberOfSeed = cumsum(isSeed);
+  aggregate = numberOfSeed(seeds);
+  nc = numberOfSeed(end);
+  time.aggregation = time.aggregation + toc(started);
+end
+
+function solver = coarsestSolver(A, symmetric)
+  % The coarsest level's direct solve: a sparse Cholesky factor in a
+  % fill-reducing order; where that fails or a pivot falls
+  % below 1e-10 of the diagonal (a singular operator such as the Laplacian
+  % of a connected graph, pure Neumann conditions), the dense
+  % pseudo-inverse, whose eigenvalues (singular values) below 1e-10 of the
+  % largest count as zero: the solve is then the least-squares one, which
+  % drops the right-hand side's part in the null space. A large level that
+  % is not symmetric positive definite gets a sparse LU factorisation.
+  n = size(A, 1);
+  small = n <= denseLimit();
+  if symmetric
+    [R, failed, q] = chol(A, 'vector');
+    if failed == 0 && min(diag(R) .^ 2) > 1e-10 * max(abs(diag(A)))
+      solver = struct('kind', 'cholesky', 'R', R, 'Rt', R.', 'q', q);
+      return;
+    end
+  end
+  if small
+    dense = full(A);
+    if symmetric
+      [V, D] = eig((dense + dense.') / 2);
+      lambda = diag(D);
+      keep = abs(lambda) > 1e-10 * max(abs(lambda));
+      inverse = V(:, keep) * diag(1 ./ lambda(keep)) * V(:, keep).';
+    else
+      [U, S, V] = svd(dense);
+      sigma = diag(S);
+      keep = sigma > 1e-10 * max(sigma);
+      inverse = V(:, keep) * diag(1 ./ sigma(keep)) * U(:, keep).';
+    end
+    solver = struct('kind', 'dense', 'inverse', inverse);
+    return;
+  end
+  [L, U, p, q] = lu(A, 'vector');
+  solver = struct('kind', 'lu', 'L', L, 'U', U, 'p', p, 'q', q);
+end
+
+function n = denseLimit()
+  n = 2000;
+end
+
+function symmetric = isNearlySymmetric(A)
+  % u' * (A * v) = v' * (A * u) for two fixed vectors whose elements vary
+  % without pattern, to 1e-12 of the terms' size: a matrix that differs
+  % from its transpose fails it unless the difference lies below rounding
+  % along these two directions (two products, where forming A - A.' costs
+  % a transpose, a difference and a search of the result, half the setup
+  % of a 2-D grid).
+  n = size(A, 1);
+  u = sin(1.37 * (1:n).');
+  v = cos(0.71 * (1:n).' + 0.2);
+  Av = A * v;
+  Au = A * u;
+  difference = abs(u.' * Av - v.' * Au);
+  scale = norm(u) * norm(Av) + norm(v) * norm(Au);
+  symmetric = difference <= 1e-12 * scale;
+end
+
+function checkDiagonal(A, options)
+  d = full(diag(A));
+  if options.positiveDiagonal
+    bad = find(~(d > 0), 1);
+    if ~isempty(bad)
+      error('amgSetup:badDiagonal', ...
+            ['amgSetup: A(%d, %d) = %g: the diagonal must be positive (pass ' ...
+             '''positiveDiagonal'', false to accept it)'], bad, bad, d(bad));
+    end
+  elseif strcmp(options.smoother, 'gs')
+    bad = find(d == 0, 1);
+    if ~isempty(bad)
+      error('amgSetup:badDiagonal', ...
+            'amgSetup: A(%d, %d) = 0: Gauss-Seidel needs every diagonal entry nonzero', bad, bad);
+    end
+  else
+    bad = find(full(sum(abs(A), 2)) == 0, 1);
+    if ~isempty(bad)
+      error('amgSetup:badDiagonal', 'amgSetup: row %d of A holds no entry', bad);
+    end
+  end
+end
+
+function options = parseOptions(pairs)
+  options = struct('theta', 0.25, 'maxSize', 4, 'cycle', 'K', 'smoother', 'gs', 'sweeps', 1, ...
+                   'coarsest', 500, 'maxLevels', 25, 'verbose', false, 'nonsymmetric', false, ...
+                   'positiveDiagonal', true);
+  names = fieldnames(options);
+  for k = 1:2:numel(pairs)
+    name = pairs{k};
+    setting = pairs{k + 1};
+    if ~ischar(name)
+      error('amgSetup:badOption', 'amgSetup: option names must be character vectors');
+    end
+    match = find(strcmpi(name, names));
+    if isempty(match)
+      error('amgSetup:badOption', 'amgSetup: unknown option ''%s''', name);
+    end
+    name = names{match};
+    switch name
+      case 'theta'
+        ok = isRealScalar(setting);
+      case 'maxSize'
+        ok = isRealScalar(setting) && setting >= 2;
+      case {'sweeps', 'coarsest', 'maxLevels'}
+        ok = isRealScalar(setting) && setting >= 1 && setting == fix(setting);
+      case 'cycle'
+        ok = ischar(setting) && any(strcmpi(setting, {'V', 'K'}));
+        setting = upper(setting);
+      case 'smoother'
+        ok = ischar(setting) && any(strcmpi(setting, {'gs', 'l1jacobi'}));
+        setting = lower(setting);
+      otherwise
+        ok = (islogical(setting) || isnumeric(setting)) && isscalar(setting);
+        setting = ok && logical(setting);
+    end
+    if ~ok
+      error('amgSetup:badOption', 'amgSetup: bad value for option ''%s''', name);
+    end
+    options.(name) = setting;
+  end
+end
+
+function ok = isRealScalar(x)
+  ok = isnumeric(x) && isreal(x) && isscalar(x) && isfinite(x);
+end
+
+function reportLevel(entry, level)
+  n = size(entry.A, 1);
+  seconds = entry.time.strength + entry.time.aggregation + entry.time.galerkin + entry.time.solver;
+  if isempty(entry.solver)
+    fprintf('amgSetup: level %d: %d unknowns, %d entries -> %d aggregates (%d pass%s), %.3f s\n', ...
+            level, n, nnz(entry.A), entry.coarseSize, entry.passes, ...
+            repmat('es', 1, entry.passes > 1), seconds);
+  else
+    fprintf('amgSetup: level %d: %d unknowns, %d entries, coarsest (%s solve), %.3f s\n', ...
+            level, n, nnz(entry.A), entry.solver.kind, seconds);
+  end
+end

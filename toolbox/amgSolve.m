@@ -1,0 +1,237 @@
+function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
+%AMGSOLVE  Solve A * x = b with a multilevel hierarchy.
+%   X = AMGSOLVE(H, B) solves A * X = B, A = H(1).A, for the hierarchy H of
+%   AMGSETUP, to a relative residual norm(B - A * X) / norm(B) of 1e-8 in
+%   at most 100 iterations. Each iteration applies one cycle (AMGCYCLE) of
+%   the kind H was set up with inside an outer Krylov method that accepts
+%   a cycle depending on its input, as the K-cycle does: flexible
+%   conjugate gradients (each direction made conjugate to the one before)
+%   for a symmetric A, flexible GMRES restarted every 30 iterations for a
+%   hierarchy set up with 'nonsymmetric'.
+%
+%   X = AMGSOLVE(H, B, TOL, MAXIT, X0) sets the tolerance, the most
+%   iterations and the starting vector (empty for the defaults 1e-8, 100
+%   and zeros).
+%
+%   [X, FLAG, RELRES, ITER, RESVEC] = AMGSOLVE(...) also returns, as pcg
+%   does:
+%     FLAG    0: converged to TOL; 1: MAXIT iterations without converging;
+%             2: the cycle returned values that are not finite; 3:
+%             stagnated (an iteration changed X by less than its rounding);
+%             4: a scalar of the method became zero or not finite;
+%     RELRES  norm(B - A * X) / norm(B) of the X returned (computed anew);
+%     ITER    the iterations done;
+%     RESVEC  the residual norm before the first iteration and after each,
+%             as the method updates it.
+%   Without FLAG among the results, a failure to converge is reported by a
+%   warning (amgSolve:notConverged). When it does not converge, X is the
+%   iterate of the smallest residual. For B = 0 the result is X = 0.
+%
+%   For a singular A (the Laplacian of a connected graph), B must lie in
+%   A's range (for a graph Laplacian: sum(B) = 0) for the residual to fall.
+%
+%   With the option 'verbose' of AMGSETUP, every iteration prints its
+%   residual.
+%
+%   Errors (identifier amgSolve:<reason>): nargin, badHierarchy, badVector,
+%   badTolerance, badMaxit.
+%
+%   Example:
+%     A = gallery('poisson', 300);                % 90,000 unknowns
+%     b = A * ones(size(A, 1), 1);
+%     H = amgSetup(A);
+%     [x, flag, relres, iter] = amgSolve(H, b, 1e-8, 50);
+%     % flag 0, relres below 1e-8, iter about 10
+%
+%   See also amgSetup, amgPreconditioner, amgCycle, pcg.
+
+  if nargin < 2 || nargin > 5
+    error('amgSolve:nargin', 'amgSolve: expected 2 to 5 arguments, got %d', nargin);
+  end
+  if ~isstruct(H) || isempty(H) || ~all(isfield(H, {'A', 'aggregate', 'solver', 'options'}))
+    error('amgSolve:badHierarchy', 'amgSolve: H must be a hierarchy made by amgSetup');
+  end
+  A = H(1).A;
+  n = size(A, 1);
+  if ~isnumeric(b) || ~isreal(b) || ~isvector(b) || numel(b) ~= n
+    error('amgSolve:badVector', 'amgSolve: b must be a real vector of %d elements', n);
+  end
+  b = full(double(b(:)));
+  if nargin < 3 || isempty(tol)
+    tol = 1e-8;
+  end
+  if nargin < 4 || isempty(maxit)
+    maxit = 100;
+  end
+  if ~isnumeric(tol) || ~isreal(tol) || ~isscalar(tol) || ~(tol > 0)
+    error('amgSolve:badTolerance', 'amgSolve: tol must be a positive scalar');
+  end
+  if ~isnumeric(maxit) || ~isreal(maxit) || ~isscalar(maxit) || ~(maxit >= 0) || maxit ~= fix(maxit)
+    error('amgSolve:badMaxit', 'amgSolve: maxit must be a whole number, 0 or more');
+  end
+  if nargin < 5 || isempty(x0)
+    x = zeros(n, 1);
+  else
+    if ~isnumeric(x0) || ~isreal(x0) || ~isvector(x0) || numel(x0) ~= n
+      error('amgSolve:badVector', 'amgSolve: x0 must be a real vector of %d elements', n);
+    end
+    x = full(double(x0(:)));
+  end
+  if ~all(isfinite(b)) || ~all(isfinite(x))
+    error('amgSolve:badVector', 'amgSolve: b and x0 must hold finite values');
+  end
+
+  verbose = H(1).options.verbose;
+  normB = norm(b);
+  if normB == 0
+    x = zeros(n, 1);
+    flag = 0;
+    relres = 0;
+    iter = 0;
+    resvec = 0;
+    return;
+  end
+  if isempty(H(1).transposed)
+    [x, flag, iter, resvec] = flexibleCG(H, b, x, tol * normB, maxit, verbose);
+  else
+    [x, flag, iter, resvec] = flexibleGMRES(H, b, x, tol * normB, maxit, verbose);
+  end
+  relres = norm(b - A * x) / normB;
+  if flag == 0 && relres > tol
+    flag = 1;   % the updated residual had drifted from the true one
+  end
+  if verbose
+    fprintf('amgSolve: flag %d after %d iterations, relative residual %.3e\n', flag, iter, relres);
+  end
+  if nargout < 2 && flag ~= 0
+    warning('amgSolve:notConverged', ...
+            'amgSolve: stopped with flag %d after %d iterations at relative residual %.3e', ...
+            flag, iter, relres);
+  end
+end
+
+function [x, flag, iter, resvec] = flexibleCG(H, b, x, target, maxit, verbose)
+  A = H(1).A;
+  r = b - A * x;
+  resvec = zeros(maxit + 1, 1);
+  resvec(1) = norm(r);
+  [flag, best, bestNorm] = deal(1, x, resvec(1));
+  iter = 0;
+  p = [];
+  q = [];
+  rho = 0;
+  while true
+    if resvec(iter + 1) <= target
+      % The updated residual reached the target: check the true one, and go
+      % on from it where the two have drifted apart.
+      r = b - A * x;
+      if norm(r) <= target
+        flag = 0;
+        break;
+      end
+    end
+    if iter == maxit
+      break;
+    end
+    z = amgCycle(H, r);
+    if ~all(isfinite(z))
+      flag = 2;
+      break;
+    end
+    if ~isempty(p)
+      z = z - ((z.' * q) / rho) * p;   % conjugate to the previous direction
+    end
+    p = z;
+    q = A * p;
+    rho = p.' * q;
+    if ~(rho ~= 0 && isfinite(rho))
+      flag = 4;
+      break;
+    end
+    alpha = (p.' * r) / rho;
+    step = alpha * p;
+    if step.' * step <= eps^2 * (x.' * x)
+      flag = 3;
+      break;
+    end
+    x = x + step;
+    r = r - alpha * q;
+    iter = iter + 1;
+    resvec(iter + 1) = sqrt(r.' * r);
+    if resvec(iter + 1) < bestNorm
+      best = x;
+      bestNorm = resvec(iter + 1);
+    end
+    if verbose
+      fprintf('amgSolve: iteration %d, relative residual %.3e\n', iter, resvec(iter + 1) / norm(b));
+    end
+  end
+  resvec = resvec(1:iter + 1);
+  if flag ~= 0 && norm(b - A * best) < norm(b - A * x)
+    x = best;
+  end
+end
+
+function [x, flag, iter, resvec] = flexibleGMRES(H, b, x, target, maxit, verbose)
+  % Right-preconditioned GMRES that keeps each preconditioned direction,
+  % restarted every 30 iterations from the true residual.
+  A = H(1).A;
+  restart = 30;
+  r = b - A * x;
+  resvec = zeros(maxit + 1, 1);
+  resvec(1) = norm(r);
+  flag = 1;
+  iter = 0;
+  n = numel(b);
+  while iter < maxit && norm(r) > target
+    beta = norm(r);
+    m = min(restart, maxit - iter);
+    V = zeros(n, m + 1);
+    Z = zeros(n, m);
+    Hess = zeros(m + 1, m);
+    V(:, 1) = r / beta;
+    steps = 0;
+    for j = 1:m
+      Z(:, j) = amgCycle(H, V(:, j));
+      if ~all(isfinite(Z(:, j)))
+        flag = 2;
+        break;
+      end
+      w = A * Z(:, j);
+      for i = 1:j
+        Hess(i, j) = V(:, i).' * w;
+        w = w - Hess(i, j) * V(:, i);
+      end
+      Hess(j + 1, j) = norm(w);
+      steps = j;
+      iter = iter + 1;
+      e1 = [beta; zeros(j, 1)];
+      y = Hess(1:j + 1, 1:j) \ e1;
+      resvec(iter + 1) = norm(e1 - Hess(1:j + 1, 1:j) * y);
+      if verbose
+        fprintf('amgSolve: iteration %d, relative residual %.3e\n', iter, resvec(iter + 1) / norm(b));
+      end
+      if Hess(j + 1, j) == 0 || resvec(iter + 1) <= target
+        break;
+      end
+      V(:, j + 1) = w / Hess(j + 1, j);
+    end
+    if steps == 0
+      break;
+    end
+    y = Hess(1:steps + 1, 1:steps) \ [beta; zeros(steps, 1)];
+    if ~all(isfinite(y))
+      flag = 4;
+      break;
+    end
+    x = x + Z(:, 1:steps) * y;
+    r = b - A * x;
+    if flag == 2
+      break;
+    end
+  end
+  if norm(r) <= target
+    flag = 0;
+  end
+  resvec = resvec(1:iter + 1);
+end
