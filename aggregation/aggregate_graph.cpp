@@ -52,8 +52,9 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
-    //    Seeds and their regions are counted as work: their number is
-    //    bounded by n + nnz, but their regions together are not.
+    //    Seeds, their regions and their searches are counted as work: the
+    //    seeds are at most n + nnz, but their regions and searches together
+    //    are not bounded by any multiple of it.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
          seed = nextSeed(buckets, labels)) {
         countWork(interrupt, 1);
@@ -62,8 +63,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
         if (degree[static_cast<size_t>(seed - 1)] == 1) {
             formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
         } else {
-            markReach(graph, labels, seed, maxSize, workspace);
-            countWork(interrupt, static_cast<int64_t>(workspace.members.size()));
+            markReach(graph, labels, seed, maxSize, workspace, interrupt);
             // The search and the update read the region's row starts and
             // degrees next; asking for their cache lines in one tight loop
             // overlaps the misses instead of meeting them one at a time.
@@ -71,7 +71,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
                 prefetch(rowStart + node - 1);
                 prefetch(degree.data() + node - 1);
             }
-            searchCycles(best, current, graph, labels, seed, maxSize, workspace);
+            searchCycles(best, current, graph, labels, seed, maxSize, workspace, interrupt);
             clearReach(labels, workspace);
         }
         for (int32_t k = 0; k < best.count; ++k) {

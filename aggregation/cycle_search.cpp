@@ -59,12 +59,50 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     }
 }
 
+// The closeDistance of every open region node, measured again from the open
+// seed neighbours (the nodes marked closeDistance 0: neither on the path
+// nor finished), breadth-first through open region nodes, up to `farthest`
+// steps; a node left unreached gets the largest mark, which no node with
+// room left for at most maxSize - 1 nodes can pass. Nodes on the path and
+// finished seed neighbours keep their labels.
+void renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
+                    const WorkingVector<int32_t>& members, int32_t farthest,
+                    WorkingVector<int32_t>& reached) {
+    reached.clear();
+    const int32_t unreached = marks.region(marks.span - 1);
+    for (const int32_t u : members) {
+        const int32_t label = labels[u - 1];
+        if (label == inReachMark) {
+            reached.push_back(u);
+        } else if (marks.isRegion(label)) {
+            labels[u - 1] = unreached;
+        }
+    }
+    for (size_t next = 0; next < reached.size(); ++next) {
+        const int32_t u = reached[next];
+        const int32_t distance = marks.closeDistanceOf(labels[u - 1]) + 1;
+        if (distance > farthest) {
+            break;  // breadth-first: every later node is at least as far
+        }
+        const RowSpan span = quickRowSpan(view, u);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const int32_t c = view.colIndex[e];
+            const int32_t label = labels[c - 1];
+            if (marks.isRegion(label) && marks.closeDistanceOf(label) > distance) {
+                labels[c - 1] = marks.region(distance);
+                reached.push_back(c);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity) {
     SearchWorkspace workspace;
     workspace.marks.span = std::max(1, std::min(n, maxSize));
     workspace.members.reserve(static_cast<size_t>(n));
+    workspace.reached.reserve(static_cast<size_t>(n));
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
@@ -72,7 +110,7 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
 }
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
-               SearchWorkspace& workspace) {
+               SearchWorkspace& workspace, InterruptCheck& interrupt) {
     WorkingVector<int32_t>& members = workspace.members;
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
@@ -89,6 +127,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
+    int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
     // A region mark tells a node already met.
@@ -101,6 +140,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
         const int32_t mark = marks.region(reached);
         const RowSpan span = quickRowSpan(view, u);
+        scanned += static_cast<int64_t>(span.last) - span.first + 2;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -109,6 +149,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             }
         }
     }
+    countWork(interrupt, scanned);
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -121,7 +162,8 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace) {
 }
 
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace) {
+                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+                  InterruptCheck& interrupt) {
     // A seed whose row is marked -1 is not even placed on the path.
     if (graph.rowStart[seed - 1] == noRowStart) {
         return;
@@ -138,6 +180,17 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     // A frame whose next node has room for itself alone enters only nodes
     // of closeDistance 0.
     const int32_t lastSlotMark = marks.lowestEnterable(1);
+    // The work left until the host is asked about an interrupt, kept in a
+    // local so that it stays in a register; each row scanned counts its
+    // entries and one for its node.
+    int64_t workLeft = interrupt.workLeft;
+    const auto countRow = [&](const RowSpan& span) {
+        workLeft -= static_cast<int64_t>(span.last) - span.first + 2;
+        if (workLeft <= 0) {
+            queryInterrupt(interrupt);
+            workLeft = interrupt.workLeft;
+        }
+    };
 
     // The frame of the node being scanned is held in locals, so that the
     // scan runs in registers; the stack holds the frames of the path nodes
@@ -244,6 +297,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             labels[c - 1] = marks.onPath(slot);
             openClosers -= isCloser ? 1 : 0;
             const RowSpan span = quickRowSpan(view, c);
+            countRow(span);
             for (int32_t e = span.first; e <= span.last; ++e) {
                 const int32_t d = colIndex[e];
                 if (d == seed) {
@@ -273,7 +327,15 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
             ++depth;
             pathNodes[depth] = entered;
             labels[entered - 1] = marks.onPath(depth);
+            if (depth == 1 && workspace.members.size() >= renewalRegion) {
+                // A node in slot 2 or deeper can close only within
+                // maxSize - 3 steps (and within span - 2 in a graph of fewer
+                // nodes, every distance there being shorter).
+                renewDistances(view, labels, marks, workspace.members,
+                               std::min(maxSize - 3, marks.span - 2), workspace.reached);
+            }
             const RowSpan span = quickRowSpan(view, entered);
+            countRow(span);
             node = entered;
             entry = span.first;
             lastEntry = span.last;
@@ -290,6 +352,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         if (depth == 0) {
             current.count = 0;
             current.weight = 0.0;
+            interrupt.workLeft = workLeft;
             return;
         }
         --depth;

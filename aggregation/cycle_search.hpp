@@ -26,6 +26,18 @@
 //     is a seed neighbour), so its subtree is not entered: its closure is
 //     offered in its place, and a seed neighbour in slot 1 leaves closed as
 //     it would after its scan.
+//   - distances renewed per seed neighbour: when the search enters a seed
+//     neighbour a (depth 1) in a large region, every closed path below a
+//     ends at another open seed neighbour, through free region nodes off
+//     the path. So the closeDistance of every open region node is measured
+//     again, breadth-first within the region, from the open seed neighbours
+//     other than a (those finished and a itself no longer count). A path
+//     node v in slot j on a closed path has the rest of that path, at most
+//     maxSize - 1 - j steps, as such a route, so v passes the test with the
+//     renewed distance too: only subtrees without a closed path are left
+//     out. On graphs with hubs this is what keeps a seed near a hub from
+//     walking the hub's neighbourhood once per path: most of it lies near
+//     the finished neighbours only.
 //   - the marks: markReach marks exactly the free nodes that can pass
 //     this test at some depth, found breadth-first from the seed's free
 //     neighbours. A node entered at depth k follows a path node of
@@ -61,6 +73,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "interrupt_check.hpp"
 #include "node_list.hpp"
 #include "labels.hpp"
 #include "row_start_matrix.hpp"
@@ -111,6 +124,7 @@ struct SearchFrame {
 struct SearchWorkspace {
     SearchMarks marks{1};
     WorkingVector<int32_t> members;   ///< region nodes of the current seed, breadth-first order
+    WorkingVector<int32_t> reached;   ///< n; renewDistances' breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
     int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
@@ -120,6 +134,11 @@ struct SearchWorkspace {
 
 /// n: nodes of the graph.
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
+
+/// A region of at least this many nodes has its distances renewed each
+/// time the search enters a seed neighbour (see above); in a smaller one
+/// the search costs less than the renewal would.
+constexpr size_t renewalRegion = 32;
 
 /// The farthest closeDistance of a node that the search can enter:
 /// min(maxSize - 3, floor((maxSize - 2) / 2)).
@@ -133,8 +152,9 @@ inline int64_t usefulDistance(int32_t maxSize) {
 /// seed's free neighbours and the free nodes within usefulDistance(maxSize)
 /// steps of them through free nodes, the seed excepted; records them in
 /// workspace.members with their closeDistance. labels: n elements, in-out.
+/// The entries it scans are counted as work on `interrupt`.
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
-               SearchWorkspace& workspace);
+               SearchWorkspace& workspace, InterruptCheck& interrupt);
 
 /// Puts every region mark that markReach set, and that the search left,
 /// back to free (0).
@@ -144,9 +164,12 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace);
 /// maxSize nodes (seed in slot 0), or count 0 when none closes. best and
 /// current arrive emptied; current leaves emptied. The seed ends with label
 /// 0, region nodes with their region mark or 0, every other label as
-/// before. maxSize >= 2.
+/// before. maxSize >= 2. Every row the search scans is counted as work on
+/// `interrupt` (its entries and one for the node): an interrupt found
+/// pending throws Interrupted, leaving labels and lists undefined.
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace);
+                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+                  InterruptCheck& interrupt);
 
 /// Sum of the values of the entries whose row is a listed node and whose
 /// column is a node listed earlier: members in list order, each row's

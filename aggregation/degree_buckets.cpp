@@ -11,6 +11,12 @@ int32_t bucketCountFor(int32_t maxSize, int32_t largestDegree) {
     return std::min(maxSize, std::max(largestDegree, 0)) + 1;
 }
 
+int64_t bucketRoomDivisor(int32_t maxSize, int32_t bucketCount) {
+    const int64_t count = bucketCount;
+    const int64_t fourTimesN = (count * (count + 1) + 7) / 8;  // ceil(B (B+1) / 8)
+    return std::max<int64_t>(maxSize, fourTimesN);
+}
+
 DegreeBuckets buildDegreeBuckets(int32_t maxSize, int32_t n, const RowStartMatrix& graph,
                                  int32_t* degree) {
     // 1. Every node's degree: the length of its row (rowSpan's), in one
@@ -36,13 +42,13 @@ DegreeBuckets buildDegreeBuckets(int32_t maxSize, int32_t n, const RowStartMatri
         ++histogram[static_cast<size_t>(bucketOf(degree[node - 1], bucketCount))];
     }
 
-    // 3. Buckets with room for their fill plus floor(n (b+1) / maxSize).
-    //    (With n (maxSize+1) <= 2^31-1, the module's limit, this is exact in
-    //    int32 too; 64 bits keep it defined for any input.)
+    // 3. Buckets with room for their fill plus floor(n (b+1) / divisor).
+    //    (Formed in 64 bits, so that it is defined for any input.)
+    const int64_t divisor = bucketRoomDivisor(maxSize, bucketCount);
     DegreeBuckets buckets;
     buckets.reserve(static_cast<size_t>(bucketCount));
     for (int32_t b = 0; b < bucketCount; ++b) {
-        const int64_t room = static_cast<int64_t>(n) * (b + 1) / maxSize;
+        const int64_t room = static_cast<int64_t>(n) * (b + 1) / divisor;
         const int64_t capacity = std::min<int64_t>(room + histogram[static_cast<size_t>(b)],
                                                    std::numeric_limits<int32_t>::max() / 2);
         buckets.push_back(createRingQueue(static_cast<int32_t>(capacity)));

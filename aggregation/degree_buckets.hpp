@@ -21,6 +21,19 @@ using DegreeBuckets = std::vector<RingQueue>;
 /// maxSize + 1 buckets. Nothing is then allocated in proportion to maxSize.
 int32_t bucketCountFor(int32_t maxSize, int32_t largestDegree);
 
+/// The divisor of the buckets' room beyond their initial fill: bucket b has
+/// floor(n (b+1) / divisor) free slots, where divisor = max(maxSize,
+/// ceil(B (B+1) / 8)) for B = bucketCount. With maxSize alone the rooms add
+/// up to n B (B+1) / (2 maxSize), about n maxSize / 2 for a graph whose
+/// longest row reaches maxSize (n^2 / 2 for a star with maxSize near n);
+/// the second term holds them to at most 4 n. The room only spares
+/// compactions: which slots a bucket has never changes the order in which it
+/// gives its nodes back, so the labels do not depend on it. Once a bucket
+/// grows, it has held as many entries as its slots, and a node is pushed
+/// once to start with and then once per entry of a new member's row, so all
+/// buckets together never hold more than 5 n + 2 (n + nnz) slots.
+int64_t bucketRoomDivisor(int32_t maxSize, int32_t bucketCount);
+
 /// The bucket of a remaining degree: min(degree, bucketCount - 1). A
 /// negative degree (only when the pattern is not symmetric, which the
 /// gateway rejects) goes to bucket 0, so that every index names a bucket.
@@ -34,8 +47,8 @@ inline int32_t bucketOf(int32_t degree, int32_t bucketCount) {
 /// degree[i-1] = number of entries of row i (diagonal and repeated entries
 /// counted); returns the buckets, bucketCountFor(maxSize, largest degree) of
 /// them, with every node in the bucket of its degree, ascending by node.
-/// Bucket b starts with capacity floor(n (b+1) / maxSize) + (nodes of capped
-/// degree b), formed in 64-bit arithmetic. maxSize >= 1, n >= 1.
+/// Bucket b starts with capacity floor(n (b+1) / bucketRoomDivisor) + (nodes
+/// of capped degree b), formed in 64-bit arithmetic. maxSize >= 1, n >= 1.
 /// degree: n elements, written; allocated by the caller.
 DegreeBuckets buildDegreeBuckets(int32_t maxSize, int32_t n, const RowStartMatrix& graph,
                                  int32_t* degree);

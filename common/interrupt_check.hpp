@@ -16,10 +16,12 @@ struct Interrupted {};
 /// The host's pending-interrupt query: true once the user has asked to stop.
 using InterruptQuery = bool (*)();
 
-/// Work between two queries on a real host, in units of about a nanosecond
-/// each (one entry scanned, one node handled): a query every millisecond or
-/// so, far too rare to cost anything and far too frequent for a user to wait.
-constexpr int64_t workBetweenQueries = int64_t{1} << 20;
+/// Work between two queries on a real host, in units of one entry scanned
+/// or one node handled (a nanosecond or a few each): a query every
+/// millisecond or so, far too rare to cost anything, and even where a unit
+/// stands for far more work (the weights a tie between two closed paths
+/// computes) well within a tenth of a second.
+constexpr int64_t workBetweenQueries = int64_t{1} << 18;
 
 /// The core's side of the interrupt: the query, and the work left until it
 /// is asked next.

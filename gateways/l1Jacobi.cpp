@@ -8,6 +8,7 @@
 
 #include "gateway.hpp"
 #include "l1_jacobi.hpp"
+#include "interrupt_poll.hpp"
 #include "mex.h"
 #include "sweep_count.hpp"
 
@@ -33,7 +34,9 @@ void smooth(const Gateway& gateway) {
     // Taken only now that no host call follows that could leave by longjmp.
     L1JacobiWorkspace workspace;
     const CompressedColumns<mwIndex> matrix{a.n, a.columnStart, a.rowIndex, a.value};
+    InterruptCheck interrupt = hostInterruptCheck();
     for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
+        countSweep(interrupt, a.n, static_cast<size_t>(matrix.entryCount()));
         l1JacobiSweep(matrix, b.data, x, workspace);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "gateway.hpp"
 #include "gauss_seidel.hpp"
+#include "interrupt_poll.hpp"
 #include "mex.h"
 #include "sweep_count.hpp"
 
@@ -32,7 +33,9 @@ void smooth(const Gateway& gateway) {
                                    ResultFill::undefined);
     std::copy(start.data, start.data + start.count, x);
     const CompressedColumns<mwIndex> matrix{a.n, a.columnStart, a.rowIndex, a.value};
+    InterruptCheck interrupt = hostInterruptCheck();
     for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
+        countSweep(interrupt, a.n, static_cast<size_t>(matrix.entryCount()));
         const int32_t row = symmetricGaussSeidelSweep(matrix, b.data, x);
         if (row != allDiagonalsNonzero) {
             failCall(gateway, "badDiagonal",

@@ -41,6 +41,32 @@ void mergeRows(const RowStartMatrix& matrix, RowMergeWorkspace& workspace, Store
     }
 }
 
+// True when a row names a column twice or after a larger one, or holds a
+// zero value: only then can an entry differ from its stored form.
+bool rowsNeedMerge(const RowStartMatrix& matrix) {
+    for (int32_t row = 1; row <= matrix.n; ++row) {
+        const RowSpan span = rowSpan(matrix, row);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            if (matrix.value[e] == 0.0 ||
+                (e > span.first && matrix.colIndex[e] <= matrix.colIndex[e - 1])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The walk of the fill when no row needs merging: every entry as it is.
+template <typename Store>
+void storeRows(const RowStartMatrix& matrix, Store&& store) {
+    for (int32_t row = 1; row <= matrix.n; ++row) {
+        const RowSpan span = rowSpan(matrix, row);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            store(row, matrix.colIndex[e] - 1, matrix.value[e]);
+        }
+    }
+}
+
 }  // namespace
 
 void releaseWorkspace(RowMergeWorkspace& workspace) { workspace = RowMergeWorkspace{}; }
@@ -49,15 +75,23 @@ size_t countColumnsOfRowStart(const RowStartMatrix& matrix, RowMergeWorkspace& w
     const size_t n = static_cast<size_t>(matrix.n);
     workspace.rowLast.resize(n);
     computeRowLasts(matrix, workspace.rowLast.data());
-    workspace.lastRow.resize(n);
-    workspace.sum.resize(n);
     workspace.cursor.assign(n, 0);
-    workspace.touched.clear();
     RowStartMatrix withRowEnds = matrix;
     withRowEnds.rowLastTable = workspace.rowLast.data();
+    workspace.merge = rowsNeedMerge(withRowEnds);
 
-    // 1. Count the stored entries of every column.
+    // 1. Count the stored entries of every column. Every entry lies in a
+    //    row (the row starts are valid), so without merging all are stored.
     int32_t* count = workspace.cursor.data();
+    if (!workspace.merge) {
+        for (int32_t e = 0; e < matrix.nnz; ++e) {
+            ++count[matrix.colIndex[e] - 1];
+        }
+        return static_cast<size_t>(matrix.nnz);
+    }
+    workspace.lastRow.resize(n);
+    workspace.sum.resize(n);
+    workspace.touched.clear();
     size_t stored = 0;
     mergeRows(withRowEnds, workspace, [&](int32_t, int32_t column, double) {
         ++count[column];
@@ -84,11 +118,16 @@ void fillColumnsOfRowStart(const RowStartMatrix& matrix, RowMergeWorkspace& work
     out.columnStart[matrix.n] = static_cast<Index>(start);
 
     // 3. Place: rows ascending, so every column fills in ascending row order.
-    mergeRows(withRowEnds, workspace, [&](int32_t row, int32_t column, double sum) {
+    const auto place = [&](int32_t row, int32_t column, double sum) {
         const int32_t slot = cursor[column]++;
         out.rowIndex[slot] = static_cast<Index>(row - 1);
         out.value[slot] = sum;
-    });
+    };
+    if (workspace.merge) {
+        mergeRows(withRowEnds, workspace, place);
+    } else {
+        storeRows(withRowEnds, place);
+    }
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)

@@ -19,6 +19,10 @@ namespace coarsen {
 
 /// Working memory of one conversion of an n-row matrix.
 struct RowMergeWorkspace {
+    /// Some row names a column twice or out of order, or holds a zero: the
+    /// rows are merged (lastRow, sum and touched are used). Otherwise every
+    /// entry is stored as it is, by a plain counting transpose.
+    bool merge = false;
     WorkingVector<int32_t> rowLast;      ///< n: the row-end table of the matrix
     WorkingVector<int32_t> lastRow;      ///< n: the row that last named column j (1-based, 0: none)
     WorkingVector<double> sum;           ///< n: the running sum of (row, j)

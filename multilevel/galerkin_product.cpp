@@ -7,7 +7,8 @@ namespace coarsen {
 
 namespace {
 
-// The coarse row of the marker that no column has touched yet.
+// lastColumn of a coarse row that no coarse column (numbered from 1) has
+// touched yet.
 constexpr int32_t untouched = 0;
 
 // Groups the fine nodes by aggregate with a counting sort (count, prefix
@@ -46,6 +47,24 @@ void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
     workspace.sum.resize(static_cast<size_t>(nc) + 1);
     workspace.touched.clear();
     workspace.touched.reserve(static_cast<size_t>(nc));
+}
+
+// Sorts a column's coarse rows: by insertion when they are few (a coarse
+// column of a sparse operator holds a handful), else by std::sort.
+void sortRows(int32_t* rows, size_t count) {
+    constexpr size_t fewRows = 24;
+    if (count > fewRows) {
+        std::sort(rows, rows + count);
+        return;
+    }
+    for (size_t k = 1; k < count; ++k) {
+        const int32_t row = rows[k];
+        size_t slot = k;
+        for (; slot > 0 && rows[slot - 1] > row; --slot) {
+            rows[slot] = rows[slot - 1];
+        }
+        rows[slot] = row;
+    }
 }
 
 // The walk shared by the count and the fill: coarse column J gathers the
@@ -94,7 +113,7 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
             }
         }
         if (fill) {
-            std::sort(touched.begin(), touched.end());
+            sortRows(touched.data(), touched.size());
         }
         for (const int32_t row : touched) {
             if (sum[row] != 0.0) {

@@ -13,7 +13,7 @@ out="$build/bench-results"
 helpers="$build/bench-octave"
 mkdir -p "$out" "$helpers"
 echo "Machine: $(nproc) cores, $(date -u +%Y-%m-%d)"
-for program in quenlet_bench plimsor_bench korvane_bench; do
+for program in quenlet_bench plimsor_bench korvane_bench multilevel_bench; do
   if [ -x "$build/bench/$program" ]; then
     echo "== $program"
     "$build/bench/$program" --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
@@ -26,12 +26,12 @@ echo "== Octave: modules against vectorised Octave, in one process"
 # flags.txt's flags less hidden visibility (these helpers export their
 # mexFunction without the modules' export list).
 core_flags="-fPIC $(awk '$1 == "cxx" || $1 == "optimize" { for (i = 2; i <= NF; i++) if ($i != "-fvisibility=hidden") printf "%s ", $i }' "$root/flags.txt")"
-aggregation_core=$(ls "$root"/aggregation/*.cpp)
+aggregation_core=$(ls "$root"/common/*.cpp "$root"/aggregation/*.cpp)
 (cd "$helpers" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o hostFloor "$root/bench/octave/hostFloor.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o benchGraph -I"$root/tests/support" -I"$root/common" \
     "$root/bench/octave/benchGraph.cpp" "$root/tests/support/test_graphs.cpp" "$root/common/row_start_matrix.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o korvanePaths -I"$root/aggregation" -I"$root/common" \
-    "$root/bench/octave/korvanePaths.cpp" $aggregation_core "$root/common/row_start_matrix.cpp" &&
+    "$root/bench/octave/korvanePaths.cpp" $aggregation_core &&
   rm -f ./*.o)
 rm -f "$helpers"/KorvaneBaseline.mex "$helpers"/PlimsorBaseline.mex
 if [ -n "${BASELINE:-}" ]; then

@@ -10,12 +10,13 @@
 %   the result is the same bits on every machine. A row without a nonzero
 %   entry has d(i) = 0 and gives Inf or NaN, as the formula does.
 %
-%   SWEEPS is a real double scalar, truncated toward zero, in 0..100 (a
-%   running call polls no interrupt; the bound keeps it short).
+%   SWEEPS is a real double scalar, truncated toward zero, 0 or more; a
+%   call of many sweeps stops at Ctrl-C within about one sweep.
 %
 %   Errors (identifier l1Jacobi:<reason>): nargin, nargout (more than one
-%   result), badClass, badScalar (SWEEPS not one finite element in 0..100),
-%   badSize (A not square, B or X0 not holding N elements), outOfMemory.
+%   result), badClass, badScalar (SWEEPS not one finite element inside
+%   int32, or negative), badSize (A not square, B or X0 not holding N
+%   elements), outOfMemory, interrupted.
 %
 %   Example:
 %     A = gallery('poisson', 30);  b = ones(900, 1);

@@ -11,15 +11,15 @@
 %   are taken off b(i) one at a time in the column's storage order, rows j
 %   ascending; so the result is the same bits on every machine.
 %
-%   SWEEPS is a real double scalar, truncated toward zero, in 0..100 (a
-%   running call polls no interrupt; the bound keeps it short). The
+%   SWEEPS is a real double scalar, truncated toward zero, 0 or more; a
+%   call of many sweeps stops at Ctrl-C within about one sweep. The
 %   diagonal of A must be present and nonzero.
 %
 %   Errors (identifier symmetricGaussSeidel:<reason>): nargin, nargout
 %   (more than one result), badClass, badScalar (SWEEPS not one finite
-%   element in 0..100), badSize (A not square, B or X0 not holding N
-%   elements), badDiagonal (A(i, i) zero or not stored, found during the
-%   first forward pass).
+%   element inside int32, or negative), badSize (A not square, B or X0 not
+%   holding N elements), badDiagonal (A(i, i) zero or not stored, found
+%   during the first forward pass), interrupted.
 %
 %   Example:
 %     A = gallery('poisson', 30);  b = ones(900, 1);

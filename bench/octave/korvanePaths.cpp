@@ -100,6 +100,7 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize, std:
     frontier.reserve(static_cast<size_t>(n));
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
+    InterruptCheck never;  // no host to ask
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
     std::vector<uint8_t> blocked(static_cast<size_t>(n), 0);
     std::vector<int32_t> finished;
@@ -111,7 +112,7 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize, std:
         if (degree[static_cast<size_t>(seed - 1)] == 1) {
             formPendantAggregate(best, graph, labels.data(), degree.data(), seed, maxSize);
         } else {
-            markReach(graph, labels.data(), seed, maxSize, workspace);
+            markReach(graph, labels.data(), seed, maxSize, workspace, never);
             if (graph.rowStart[seed - 1] != noRowStart) {
                 ++count.seedsSearched;
                 CountingSearch search{graph, labels.data(), workspace.marks, seed, maxSize,
@@ -122,7 +123,7 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize, std:
                 for (const int32_t c : finished) blocked[static_cast<size_t>(c - 1)] = 0;
                 finished.clear();
             }
-            searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace);
+            searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace, never);
             clearReach(labels.data(), workspace);
         }
         for (int32_t k = 0; k < best.count; ++k) {

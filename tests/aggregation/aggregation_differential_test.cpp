@@ -99,6 +99,21 @@ TEST(AggregationDifferential, RandomSymmetricGraphs) {
     EXPECT_EQ(compared, 3000);
 }
 
+// Regions of hundreds of nodes, where the search renews its distances at
+// every seed neighbour, on graphs with every feature of the small ones.
+TEST(AggregationDifferential, RandomGraphsWithLargeRegions) {
+    std::mt19937 random(4242);
+    for (int32_t trial = 0; trial < 30; ++trial) {
+        const int32_t n = std::uniform_int_distribution<int32_t>(1000, 2000)(random);
+        const int32_t edges = std::uniform_int_distribution<int32_t>(4 * n, 6 * n)(random);
+        const int32_t maxSize = std::uniform_int_distribution<int32_t>(6, 7)(random);
+        const TestMatrix graph = randomSymmetricGraph(random, n, edges);
+        ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+            << "trial " << trial << ": n = " << n << ", edges = " << edges
+            << ", maxSize = " << maxSize;
+    }
+}
+
 // Values that are not numbers or infinite never win a tie and are never
 // recomputed once kept; edges repeated many times make rows list the seed
 // more than once, which closes the same path again at the last slot.
@@ -153,6 +168,88 @@ TEST(AggregationDifferential, GridsAndPowerLawGraphs) {
         for (int32_t maxSize : {2, 3, 4, 5, 6}) {
             EXPECT_EQ(labelsOf(graphs[g], maxSize, false), labelsOf(graphs[g], maxSize, true))
                 << "graph " << g << ", maxSize " << maxSize;
+        }
+    }
+}
+
+// Preferential-attachment graphs of several sizes and hub degrees: seeds
+// next to hubs have regions of thousands of nodes, where the search renews
+// its distances at every seed neighbour, and most of a hub's neighbours lie
+// near finished neighbours only. Weights 1 (every pair of equal length
+// ties) or drawn per entry; rows ascending or shuffled.
+TEST(AggregationDifferential, PowerLawGraphsWithHubs) {
+    struct HubCase {
+        int32_t n;
+        int32_t links;
+        uint32_t seed;
+        bool drawnWeights;
+        bool shuffledRows;
+        int32_t largestMaxSize;  // the reference's region walk grows as degree^(maxSize/2)
+    };
+    const HubCase cases[] = {{600, 2, 1, false, false, 8},  {1500, 3, 2, false, false, 8},
+                             {3000, 3, 3, true, false, 7},  {3000, 5, 4, false, false, 6},
+                             {2000, 3, 5, true, true, 7}};
+    for (const HubCase& hub : cases) {
+        TestMatrix graph = testing::powerLawGraph(hub.n, hub.links, hub.seed);
+        std::mt19937 random(hub.seed);
+        int32_t longest = 0;
+        for (int32_t row = 1; row <= graph.n; ++row) {
+            const int32_t first = graph.rowStart[row - 1];
+            const int32_t end = row < graph.n ? graph.rowStart[row] : graph.nnz();
+            longest = std::max(longest, end - first);
+            for (int32_t e = first; e < end; ++e) {
+                if (hub.drawnWeights) {
+                    graph.value[e] = std::uniform_int_distribution<int32_t>(1, 4)(random) * 0.5;
+                }
+            }
+            if (hub.shuffledRows) {
+                std::vector<std::pair<int32_t, double>> entries;
+                for (int32_t e = first; e < end; ++e) entries.push_back({graph.colIndex[e], graph.value[e]});
+                std::shuffle(entries.begin(), entries.end(), random);
+                for (int32_t e = first; e < end; ++e) {
+                    graph.colIndex[e] = entries[static_cast<size_t>(e - first)].first;
+                    graph.value[e] = entries[static_cast<size_t>(e - first)].second;
+                }
+            }
+        }
+        EXPECT_GT(longest, 60) << "n = " << hub.n;
+        for (int32_t maxSize = 4; maxSize <= hub.largestMaxSize; ++maxSize) {
+            EXPECT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+                << "n = " << hub.n << ", links " << hub.links << ", maxSize " << maxSize;
+        }
+    }
+}
+
+// Hubs whose degree passes maxSize: the buckets start with less room than
+// n (b+1) / maxSize, so they compact and grow often, the hub moving down
+// through many of them; leaves paired into triangles with the hub, legs of
+// two nodes, and stray edges between leaves.
+TEST(AggregationDifferential, HubsWithDegreesBeyondMaxSize) {
+    std::mt19937 random(4242);
+    for (int32_t trial = 0; trial < 200; ++trial) {
+        const int32_t leaves = std::uniform_int_distribution<int32_t>(8, 60)(random);
+        std::vector<testing::Triple> triples;
+        int32_t n = 1 + leaves;
+        auto link = [&](int32_t a, int32_t b) {
+            triples.push_back({a, b, 1.0 + (a + b) % 3});
+            triples.push_back({b, a, 1.0 + (a + b) % 3});
+        };
+        std::uniform_int_distribution<int32_t> coin(0, 5);
+        for (int32_t leaf = 2; leaf <= leaves + 1; ++leaf) {
+            link(1, leaf);
+            switch (coin(random)) {
+                case 0: link(leaf, ++n); break;                                  // a leg
+                case 1: if (leaf > 2) link(leaf, leaf - 1); break;               // a triangle
+                case 2: link(leaf, std::uniform_int_distribution<int32_t>(2, leaf)(random)); break;
+                default: break;
+            }
+        }
+        std::stable_sort(triples.begin(), triples.end(),
+                         [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
+        const TestMatrix graph = testing::fromTriples(n, triples);
+        for (int32_t maxSize : {5, 6, 7}) {
+            ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
+                << "trial " << trial << ": " << leaves << " leaves, maxSize " << maxSize;
         }
     }
 }

@@ -57,6 +57,24 @@ TEST(DegreeBuckets, PathWithDiagonalsStopsAtTheLargestDegree) {
     EXPECT_EQ(contents(buckets[2]), (std::vector<int32_t>{1, 3}));
 }
 
+// A star whose centre's degree reaches maxSize: with n (b+1) / maxSize of
+// room per bucket the capacities would add up to about n^2 / 2.
+TEST(DegreeBuckets, RoomStaysLinearWhenTheLongestRowReachesMaxSize) {
+    const int32_t n = 2000;
+    std::vector<testing::Triple> triples;
+    for (int32_t leaf = 2; leaf <= n; ++leaf) triples.push_back({1, leaf, 1.0});
+    for (int32_t leaf = 2; leaf <= n; ++leaf) triples.push_back({leaf, 1, 1.0});
+    const TestMatrix graph = fromTriples(n, triples);
+    std::vector<int32_t> degree(static_cast<size_t>(n));
+    for (int32_t maxSize : {n - 2, 40, 5}) {
+        const DegreeBuckets buckets = buildDegreeBuckets(maxSize, n, graph.view(), degree.data());
+        int64_t slots = 0;
+        for (const RingQueue& bucket : buckets) slots += bucket.capacity;
+        EXPECT_LE(slots, 5 * int64_t{n} + static_cast<int64_t>(buckets.size())) << "maxSize " << maxSize;
+        EXPECT_EQ(contents(buckets[1]).size(), static_cast<size_t>(n - 1)) << "maxSize " << maxSize;
+    }
+}
+
 TEST(DegreeBuckets, HighDegreesShareTheLastBucketAndEmptyRowsComeFirst) {
     // Node 1 (degree 3) and node 4 (degree 2) with maxSize 2; node 5 has a
     // row marked -1 and node 6 an empty row of the other form.

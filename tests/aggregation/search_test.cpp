@@ -28,9 +28,10 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     const RowStartMatrix graph = matrix.view();
     NodeList best = createNodeList(maxSize);
     NodeList current = createNodeList(maxSize);
+    InterruptCheck never;  // no host to ask
     SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize, maxSize);
-    markReach(graph, labels.data(), seed, maxSize, workspace);
-    searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace);
+    markReach(graph, labels.data(), seed, maxSize, workspace, never);
+    searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace, never);
     clearReach(labels.data(), workspace);
     EXPECT_EQ(current.count, 0);
     EXPECT_EQ(current.nodes, std::vector<int32_t>(static_cast<size_t>(maxSize), 0));

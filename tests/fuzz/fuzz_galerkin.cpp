@@ -1,36 +1,9 @@
 // Fuzzes galerkinProduct through the stand-in host: any call either raises
 // one of its errors or returns a valid nc x nc sparse matrix at its exact
 // size whose entries are the plain sums kept in the tests.
-#include <cstring>
-
-#include "fuzz_arguments.hpp"
-#include "multilevel_reference.hpp"
+#include "fuzz_sparse.hpp"
 
 using namespace coarsen::fuzzing;
-
-namespace {
-
-// A valid host sparse n x n matrix: each column a random set of rows,
-// ascending, with values of every kind.
-standin::SparseContents fuzzColumns(FuzzedDataProvider& data, size_t n) {
-    standin::SparseContents a{n, n, {0}, {}, {}};
-    for (size_t j = 0; j < n; ++j) {
-        for (size_t i = 0; i < n; ++i) {
-            if (data.ConsumeIntegralInRange<int>(0, 3) == 0) {
-                a.rowIndex.push_back(i);
-                a.value.push_back(fuzzValue(data));
-            }
-        }
-        a.columnStart.push_back(a.rowIndex.size());
-    }
-    return a;
-}
-
-bool sameValue(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
@@ -76,16 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     // The plain sums, when the call was the one built above.
     if (call.arguments.size() == 3 && call.arguments[0] == call.owned[0] &&
         call.arguments[1] == call.owned[1] && order == static_cast<size_t>(nc)) {
-        coarsen::reference::DenseMatrix dense(static_cast<int32_t>(n));
-        for (size_t j = 0; j < n; ++j) {
-            for (size_t e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
-                dense.value[dense.at(static_cast<int32_t>(a.rowIndex[e]), static_cast<int32_t>(j))] =
-                    a.value[e];
-                dense.stored[dense.at(static_cast<int32_t>(a.rowIndex[e]), static_cast<int32_t>(j))] = 1;
-            }
-        }
         const coarsen::reference::DenseMatrix expected =
-            coarsen::reference::galerkinProduct(dense, aggregate, nc);
+            coarsen::reference::galerkinProduct(denseOf(a), aggregate, nc);
         size_t entries = 0;
         for (size_t j = 0; j < order; ++j) {
             for (size_t e = ac.columnStart[j]; e < ac.columnStart[j + 1]; ++e) {

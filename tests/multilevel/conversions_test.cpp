@@ -222,6 +222,8 @@ TEST(ColumnsFromRowStart, MatchesThePlainSparseOnRandomGraphs) {
         expectColumnsOf<size_t>(randomGraphLaplacian(25, 60, seed), "seed " + std::to_string(seed));
     }
     expectColumnsOf<int32_t>(powerLawGraph(40, 3, 5), "power law");
+    // Ascending rows without repeats or zeros: stored as they are.
+    expectColumnsOf<int64_t>(gridLaplacian2d(6, 5), "grid");
 }
 
 }  // namespace

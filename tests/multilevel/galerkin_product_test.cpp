@@ -63,7 +63,7 @@ void expectReference(const TestColumns<Index>& a, const std::vector<double>& agg
             }
             EXPECT_TRUE(expected.stored[expected.at(row, column)])
                 << name << ": Ac(" << row + 1 << ", " << column + 1 << ") stored, not expected";
-            EXPECT_TRUE(sameBits(ac.value[e], expected.value[expected.at(row, column)]))
+            EXPECT_TRUE(sameBitsOrBothNaN(ac.value[e], expected.value[expected.at(row, column)]))
                 << name << ": Ac(" << row + 1 << ", " << column + 1 << ") = " << ac.value[e]
                 << ", expected " << expected.value[expected.at(row, column)];
         }
@@ -96,8 +96,9 @@ void randomCases() {
 }
 
 TEST(GalerkinProduct, MatchesThePlainSumOnRandomMatrices) {
-    randomCases<int32_t>();
-    randomCases<size_t>();
+    randomCases<int32_t>();  // MATLAB's compatible API
+    randomCases<int64_t>();  // Octave
+    randomCases<size_t>();   // MATLAB
 }
 
 TEST(GalerkinProduct, MatchesThePlainSumOnAGridWithPairs) {

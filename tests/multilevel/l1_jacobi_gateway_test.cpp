@@ -10,11 +10,13 @@ TEST(L1JacobiGateway, GivesThePlainLoopsBitsInTheShapeOfX) {
 }
 
 TEST(L1JacobiGateway, RejectsBadInputWithItsError) {
-    std::vector<GatewayErrorCase> cases = smootherErrorCases("l1Jacobi");
+    std::vector<GatewayErrorCase> cases = smootherErrorCases({"l1Jacobi:nargin", "l1Jacobi:nargout",
+                                                          "l1Jacobi:badClass", "l1Jacobi:badScalar",
+                                                          "l1Jacobi:badSize"});
     expectCallErrors(mexFunction, cases);
 }
 
-TEST(L1JacobiGateway, EveryFailureIsReportedAndReleased) {
+TEST(L1JacobiGateway, EveryFailureAndInterruptIsReportedAndReleased) {
     sweepSmootherFaults(mexFunction, "l1Jacobi");
 }
 

@@ -1,6 +1,6 @@
 // Matrices shared by the multilevel kernels' tests: seeded random matrices
 // in the hosts' compressed-column form, their dense twins for the plain
-// references, and a comparison of doubles by their bits.
+// references, and a comparison of result vectors by their bits.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,21 +12,17 @@
 #include <vector>
 
 #include "multilevel_reference.hpp"
+#include "same_bits.hpp"
 #include "test_columns.hpp"
 
 namespace coarsen::testing {
 
-/// True when a and b are the same bits (-0 is not 0), or both NaN (the
-/// hardware's NaN carries a sign no definition fixes).
-inline bool sameBits(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 inline void expectSameBits(const std::vector<double>& actual, const std::vector<double>& expected,
                            const std::string& name) {
     ASSERT_EQ(actual.size(), expected.size()) << name;
     for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_TRUE(sameBits(actual[i], expected[i]))
+        EXPECT_TRUE(sameBitsOrBothNaN(actual[i], expected[i]))
             << name << ": element " << i << " is " << actual[i] << ", expected " << expected[i];
     }
 }

@@ -56,26 +56,28 @@ inline void expectSmootherResults(standin::MexEntry entry, SmootherReference pla
     }
 }
 
-/// The errors both modules share; `module` names the identifiers.
-inline std::vector<GatewayErrorCase> smootherErrorCases(const std::string& module) {
-    static std::vector<std::string> identifiers;
+/// A module's identifiers of the errors both modules share.
+struct SmootherIdentifiers {
+    const char* nargin;
+    const char* nargout;
+    const char* badClass;
+    const char* badScalar;
+    const char* badSize;
+};
+
+/// The errors both modules share.
+inline std::vector<GatewayErrorCase> smootherErrorCases(const SmootherIdentifiers& id) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const TestColumns<size_t> a = columnsFromTriples<size_t>(3, {{1, 1, 2}, {2, 2, 2}, {3, 3, 2}});
     auto A = [a] { return sparseArgument(a); };
     auto v = [](std::vector<double> values) { return standin::makeDoubles(values); };
     auto scalar = standin::makeScalar;
     const std::vector<double> three = {1, 2, 3};
-    // The identifiers live as long as the cases that point at them.
-    identifiers.clear();
-    identifiers.reserve(5);
-    for (const char* reason : {"nargin", "nargout", "badClass", "badScalar", "badSize"}) {
-        identifiers.push_back(module + ":" + reason);
-    }
-    const char* nargin = identifiers[0].c_str();
-    const char* nargout = identifiers[1].c_str();
-    const char* badClass = identifiers[2].c_str();
-    const char* badScalar = identifiers[3].c_str();
-    const char* badSize = identifiers[4].c_str();
+    const char* nargin = id.nargin;
+    const char* nargout = id.nargout;
+    const char* badClass = id.badClass;
+    const char* badScalar = id.badScalar;
+    const char* badSize = id.badSize;
     return {
         {"three arguments", {A(), v(three), v(three)}, 1, nargin, "4 arguments"},
         {"two results", {A(), v(three), v(three), scalar(1)}, 2, nargout, "at most 1"},
@@ -91,7 +93,8 @@ inline std::vector<GatewayErrorCase> smootherErrorCases(const std::string& modul
          "sweeps must"},
         {"NaN sweeps", {A(), v(three), v(three), scalar(nan)}, 1, badScalar, "sweeps ="},
         {"negative sweeps", {A(), v(three), v(three), scalar(-1)}, 1, badScalar, "sweeps = -1"},
-        {"too many sweeps", {A(), v(three), v(three), scalar(101)}, 1, badScalar, "0..100"},
+        {"sweeps beyond int32", {A(), v(three), v(three), scalar(2147483648.0)}, 1, badScalar,
+         "sweeps ="},
         {"A not square", {standin::makeArray(mxDOUBLE_CLASS, {3, 2}, mxREAL, true), v(three),
           v(three), scalar(1)}, 1, badSize, "A must be square"},
         {"b too short", {A(), v({1, 2}), v(three), scalar(1)}, 1, badSize, "b holds 2"},
@@ -103,9 +106,12 @@ inline void sweepSmootherFaults(standin::MexEntry entry, const std::string& modu
     const TestColumns<size_t> a = columnsFromRows<size_t>(gridLaplacian2d(5, 4));
     const standin::OwnedArguments arguments{{sparseArgument(a), standin::makeDoubles(ramp(20, 1)),
                                              standin::makeDoubles(ramp(20, 2)),
-                                             standin::makeScalar(2)}};
+                                             standin::makeScalar(3)}};
     const FaultSweep sweep = sweepFaults(entry, module, 1, arguments.list(), "grid");
     EXPECT_EQ(sweep.arrayCreations, 1);
+    // Asked before every sweep on the stand-in: an interrupt at any of them
+    // ends the call with Module:interrupted, and the next call is whole.
+    EXPECT_EQ(sweepInterrupts(entry, module, 1, arguments.list(), "grid"), 3);
 }
 
 }  // namespace coarsen::testing

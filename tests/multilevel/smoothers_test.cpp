@@ -74,8 +74,9 @@ void randomCases() {
 }
 
 TEST(Smoothers, MatchThePlainLoopsBitForBit) {
-    randomCases<int32_t>();
-    randomCases<size_t>();
+    randomCases<int32_t>();  // MATLAB's compatible API
+    randomCases<int64_t>();  // Octave
+    randomCases<size_t>();   // MATLAB
 }
 
 TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {

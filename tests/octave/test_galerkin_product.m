@@ -12,9 +12,22 @@ expectEqual(galerkinProduct(A, aggregate', nc), P' * (A * P), 'aggregate as a ro
 L = gallery('poisson', 6);                    % with every node in one aggregate: A's row
 expectEqual(galerkinProduct(L, ones(36, 1), 1), sparse(sum(L(:))), 'one aggregate');
 
+% Integer values without symmetry, nodes in no aggregate: the host's
+% product too, cancellations dropped alike.
+rand('state', 3);
+for trial = 1:4
+  n = 12 * trial;
+  B = round(6 * (sprand(n, n, 0.2) - 0.5 * spones(sprand(n, n, 0.2))));
+  groups = floor(rand(n, 1) * (trial + 2));        % 0..trial+1
+  nc = trial + 1;
+  labelled = find(groups > 0);
+  Q = sparse(labelled, groups(labelled), 1, n, nc);
+  expectEqual(galerkinProduct(B, groups, nc), Q' * (B * Q), sprintf('integer matrix %d', trial));
+end
+
 % Values whose sums depend on their order, nodes in no aggregate, empty
 % aggregates, matrices without symmetry.
-rand('seed', 3);
+rand('state', 3);
 for trial = 1:6
   n = 5 * trial;
   nc = max(1, round(n / 3));

@@ -3,7 +3,7 @@
 % those took, and the errors the compiled modules add.
 addpath(fullfile(fileparts(mfilename('fullpath')), 'reference'));
 
-rand('seed', 21);
+rand('state', 21);
 S = sprand(30, 30, 0.15);
 inputs = {S, S + S', S > 0.5, full(S), full(S) > 0.5, int32(round(10 * full(S))), ...
           single(full(S)), sparse(4, 4), sparse(0, 0), zeros(3), -S};

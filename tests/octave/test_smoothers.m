@@ -2,7 +2,7 @@
 % loops in reference/, the shape of x kept, x converging, and the errors.
 addpath(fullfile(fileparts(mfilename('fullpath')), 'reference'));
 
-rand('seed', 11);
+rand('state', 11);
 n = 60;
 R = sprand(n, n, 0.08);
 S = (R + R') / 3 + spdiags(1 + rand(n, 1) * 3, 0, n, n);     % symmetric, awkward values
@@ -38,7 +38,7 @@ end
 expectError(@() symmetricGaussSeidel(A, f, f), 'symmetricGaussSeidel:nargin', 'expected 4');
 expectError(@() symmetricGaussSeidel(full(A), f, f, 1), 'symmetricGaussSeidel:badClass', 'A must');
 expectError(@() symmetricGaussSeidel(A, f(1:399), f, 1), 'symmetricGaussSeidel:badSize', 'b holds');
-expectError(@() symmetricGaussSeidel(A, f, f, 101), 'symmetricGaussSeidel:badScalar', 'sweeps');
+expectError(@() symmetricGaussSeidel(A, f, f, -2), 'symmetricGaussSeidel:badScalar', 'sweeps');
 expectError(@() symmetricGaussSeidel(A - diag(diag(A)) + speye(400) - sparse(7, 7, 1, 400, 400), ...
                                      f, f, 1), 'symmetricGaussSeidel:badDiagonal', 'A(7,7)');
 expectError(@() l1Jacobi(A, f, single(f), 1), 'l1Jacobi:badClass', 'x must');

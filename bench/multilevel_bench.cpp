@@ -1,0 +1,150 @@
+// The multilevel kernels' cores on the 5-point Laplacian of a 1000 x 1000
+// grid (10^6 unknowns) in Octave's index type, against one memory pass over
+// the matrix's bytes (offsets, rows, values) measured in the same run:
+// "passes" is the kernel's time in memory passes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "columns_from_row_start.hpp"
+#include "galerkin_product.hpp"
+#include "gauss_seidel.hpp"
+#include "l1_jacobi.hpp"
+#include "row_start_from_columns.hpp"
+#include "test_columns.hpp"
+
+namespace {
+
+using coarsen::testing::TestColumns;
+using Index = int64_t;
+
+struct Problem {
+    coarsen::testing::TestMatrix rows = coarsen::testing::gridLaplacian2d(1000, 1000);
+    TestColumns<Index> a = coarsen::testing::columnsFromRows<Index>(rows);
+    std::vector<double> b = std::vector<double>(a.n, 1.0);
+    std::vector<double> x = std::vector<double>(a.n, 0.5);
+    std::vector<double> pairs;  // aggregates of two nodes along the rows
+    Problem() {
+        for (int32_t i = 0; i < a.n; ++i) {
+            pairs.push_back(i / 2 + 1);
+        }
+    }
+    double bytes() const {
+        return static_cast<double>(a.columnStart.size() * sizeof(Index) +
+                                   a.rowIndex.size() * (sizeof(Index) + sizeof(double)));
+    }
+};
+
+const Problem& problem() {
+    static const Problem made;
+    return made;
+}
+
+void report(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * problem().bytes()));
+}
+
+// The hardware's limit: every offset, row and value read once.
+void MemoryPass(benchmark::State& state) {
+    const TestColumns<Index>& a = problem().a;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int32_t j = 0; j < a.n; ++j) {
+            for (Index e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
+                sum += a.value[e] * static_cast<double>(a.rowIndex[e]);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report(state);
+}
+
+void SymmetricGaussSeidelSweep(benchmark::State& state) {
+    std::vector<double> x = problem().x;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data()));
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+void L1JacobiSweep(benchmark::State& state) {
+    std::vector<double> x = problem().x;
+    for (auto _ : state) {
+        coarsen::L1JacobiWorkspace workspace;  // d computed again, as in every call
+        coarsen::l1JacobiSweep(problem().a.view(), problem().b.data(), x.data(), workspace);
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+void GalerkinProductOfPairs(benchmark::State& state) {
+    // The result's arrays are made once (the host's part, not measured here).
+    const auto a = problem().a.view();
+    const int32_t nc = a.n / 2;
+    std::vector<Index> columnStart(static_cast<size_t>(nc) + 1);
+    std::vector<Index> rowIndex(a.entryCount());
+    std::vector<double> value(a.entryCount());
+    for (auto _ : state) {
+        coarsen::GalerkinWorkspace workspace;
+        coarsen::countGalerkinProduct(a, problem().pairs.data(), nc, workspace);
+        coarsen::fillGalerkinProduct(a, workspace,
+                                     coarsen::CompressedColumnsOut<Index>{
+                                         columnStart.data(), rowIndex.data(), value.data()});
+        benchmark::DoNotOptimize(value.data());
+    }
+    report(state);
+}
+
+void TransposeToRowStart(benchmark::State& state) {
+    const TestColumns<Index>& a = problem().a;
+    std::vector<int32_t> cursor(a.n), rowStart(a.n), colIndex(a.rowIndex.size());
+    std::vector<double> value(a.rowIndex.size());
+    for (auto _ : state) {
+        coarsen::transposeToRowStart(a.view(), cursor.data(), rowStart.data(), colIndex.data(),
+                                     value.data());
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+void ColumnsAsRowStart(benchmark::State& state) {
+    const TestColumns<Index>& a = problem().a;
+    std::vector<int32_t> rowStart(a.n), colIndex(a.rowIndex.size());
+    std::vector<double> value(a.rowIndex.size());
+    for (auto _ : state) {
+        coarsen::columnsAsRowStart(a.view(), rowStart.data(), colIndex.data(), value.data());
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+void ColumnsFromRowStart(benchmark::State& state) {
+    // The result's arrays are made once (the host's part, not measured here).
+    const coarsen::RowStartMatrix rows = problem().rows.view();
+    std::vector<Index> columnStart(static_cast<size_t>(rows.n) + 1);
+    std::vector<Index> rowIndex(static_cast<size_t>(rows.nnz));
+    std::vector<double> value(static_cast<size_t>(rows.nnz));
+    for (auto _ : state) {
+        coarsen::RowMergeWorkspace workspace;
+        coarsen::countColumnsOfRowStart(rows, workspace);
+        coarsen::fillColumnsOfRowStart(rows, workspace,
+                                       coarsen::CompressedColumnsOut<Index>{
+                                           columnStart.data(), rowIndex.data(), value.data()});
+        benchmark::DoNotOptimize(value.data());
+    }
+    report(state);
+}
+
+}  // namespace
+
+BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(SymmetricGaussSeidelSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(L1JacobiSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(GalerkinProductOfPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransposeToRowStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnsAsRowStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnsFromRowStart)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+// Host sparse arguments for the multilevel modules' fuzzers: valid
+// compressed columns of any values, their dense twins for the plain
+// references, and a comparison of values by their bits.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+
+#include "fuzz_arguments.hpp"
+#include "multilevel_reference.hpp"
+
+namespace coarsen::fuzzing {
+
+/// A valid host sparse n x n matrix: each column a random set of rows,
+/// ascending, with values of every kind (a diagonal stored with a chance
+/// of `diagonalChance` in 4, else like any other place: 1 in 4).
+inline standin::SparseContents fuzzColumns(FuzzedDataProvider& data, size_t n,
+                                           int diagonalChance = 1) {
+    standin::SparseContents a{n, n, {0}, {}, {}};
+    for (size_t j = 0; j < n; ++j) {
+        for (size_t i = 0; i < n; ++i) {
+            const int chance = i == j ? diagonalChance : 1;
+            if (data.ConsumeIntegralInRange<int>(0, 3) < chance) {
+                a.rowIndex.push_back(i);
+                a.value.push_back(fuzzValue(data));
+            }
+        }
+        a.columnStart.push_back(a.rowIndex.size());
+    }
+    return a;
+}
+
+inline reference::DenseMatrix denseOf(const standin::SparseContents& a) {
+    reference::DenseMatrix dense(static_cast<int32_t>(a.cols));
+    for (size_t j = 0; j < a.cols; ++j) {
+        for (size_t e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
+            const size_t place = dense.at(static_cast<int32_t>(a.rowIndex[e]), static_cast<int32_t>(j));
+            dense.value[place] = a.value[e];
+            dense.stored[place] = 1;
+        }
+    }
+    return dense;
+}
+
+/// The same bits, or both NaN (the hardware's NaN has no defined sign).
+inline bool sameValue(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace coarsen::fuzzing
