@@ -64,10 +64,11 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
 // nor finished), breadth-first through open region nodes, up to `farthest`
 // steps; a node left unreached gets the largest mark, which no node with
 // room left for at most maxSize - 1 nodes can pass. Nodes on the path and
-// finished seed neighbours keep their labels.
-void renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
-                    const WorkingVector<int32_t>& members, int32_t farthest,
-                    WorkingVector<int32_t>& reached) {
+// finished seed neighbours keep their labels. Returns its work: the members
+// and the entries of the rows it scanned.
+int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
+                       const WorkingVector<int32_t>& members, int32_t farthest,
+                       WorkingVector<int32_t>& reached) {
     reached.clear();
     const int32_t unreached = marks.region(marks.span - 1);
     for (const int32_t u : members) {
@@ -78,6 +79,7 @@ void renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks mar
             labels[u - 1] = unreached;
         }
     }
+    int64_t work = static_cast<int64_t>(members.size());
     for (size_t next = 0; next < reached.size(); ++next) {
         const int32_t u = reached[next];
         const int32_t distance = marks.closeDistanceOf(labels[u - 1]) + 1;
@@ -85,6 +87,7 @@ void renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks mar
             break;  // breadth-first: every later node is at least as far
         }
         const RowSpan span = quickRowSpan(view, u);
+        work += static_cast<int64_t>(span.last) - span.first + 2;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = view.colIndex[e];
             const int32_t label = labels[c - 1];
@@ -94,6 +97,7 @@ void renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks mar
             }
         }
     }
+    return work;
 }
 
 }  // namespace
@@ -182,14 +186,17 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     const int32_t lastSlotMark = marks.lowestEnterable(1);
     // The work left until the host is asked about an interrupt, kept in a
     // local so that it stays in a register; each row scanned counts its
-    // entries and one for its node.
+    // entries and one for its node, and a renewal of the distances its own.
     int64_t workLeft = interrupt.workLeft;
-    const auto countRow = [&](const RowSpan& span) {
-        workLeft -= static_cast<int64_t>(span.last) - span.first + 2;
+    const auto countUnits = [&](int64_t work) {
+        workLeft -= work;
         if (workLeft <= 0) {
             queryInterrupt(interrupt);
             workLeft = interrupt.workLeft;
         }
+    };
+    const auto countRow = [&](const RowSpan& span) {
+        countUnits(static_cast<int64_t>(span.last) - span.first + 2);
     };
 
     // The frame of the node being scanned is held in locals, so that the
@@ -331,8 +338,9 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
                 // A node in slot 2 or deeper can close only within
                 // maxSize - 3 steps (and within span - 2 in a graph of fewer
                 // nodes, every distance there being shorter).
-                renewDistances(view, labels, marks, workspace.members,
-                               std::min(maxSize - 3, marks.span - 2), workspace.reached);
+                countUnits(renewDistances(view, labels, marks, workspace.members,
+                                          std::min(maxSize - 3, marks.span - 2),
+                                          workspace.reached));
             }
             const RowSpan span = quickRowSpan(view, entered);
             countRow(span);
