@@ -20,6 +20,8 @@ for program in quenlet_bench plimsor_bench korvane_bench multilevel_bench; do
       | tee "$out/$program.txt"
   fi
 done
+echo "== korvane_cost: Korvane's cost by kind of graph and maxSize"
+"$build/bench/korvane_cost" | tee "$out/korvane_cost.md"
 echo "== Octave: modules against vectorised Octave, in one process"
 # The benchmark's own modules: the host floor, the large graphs, and the
 # count of closed paths (over the aggregation core).

@@ -20,6 +20,23 @@ expectEqual(Korvane(2, starRowStart, starColIndex, ones(1, 10), 6, 10), int32([2
 % A node without entries keeps 0; longer arrays are read only up to nnz.
 expectEqual(Korvane(2, int32([0 1 -1]), int32([2 1 9]), [1 1 5], 3, 2), int32([1 1 0]), 'empty row');
 
+% Besides a row without entries, only a node whose row lists its own column
+% two or more times gets 0, when every other neighbour joins an aggregate
+% before it: drawn then, its search finds no closed path. With its diagonal
+% listed once it forms an aggregate by itself.
+zeroCases = {
+  % rowStart, colIndex, labels, case
+  int32(0), int32([1 1]), int32(0), 'diagonal twice, no neighbour'
+  int32(0), int32(1), int32(1), 'diagonal once, no neighbour'
+  int32([0 3 5]), int32([1 1 2 1 3 2]), int32([0 3 3]), 'diagonal twice, the neighbour taken first'
+  int32([0 2 4]), int32([1 2 1 3 2]), int32([1 3 3]), 'diagonal once, the neighbour taken first'
+  int32([0 3]), int32([1 1 2 1]), int32([2 2]), 'diagonal twice, the node taken as a partner'};
+for k = 1:size(zeroCases, 1)
+  [starts, columns, expected, name] = zeroCases{k, :};
+  expectEqual(Korvane(2, starts, columns, ones(size(columns)), numel(starts), numel(columns)), ...
+              expected, name);
+end
+
 % The inputs are left as they were.
 before = {rowStart, colIndex, value};
 Korvane(4, rowStart, colIndex, value, 6, 12);

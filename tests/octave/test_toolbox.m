@@ -88,6 +88,14 @@ expectEqual(findAggregates(ring, 'maxSize', 4), int32([1 1 3 3 6 6]).', 'Laplaci
 expectEqual(findAggregates(ring, 'weights', 'laplacian', 'maxSize', 4), ...
             int32([1 1 3 3 6 6]).', 'the default named');
 
+% The helpers hand the modules no repeated entry: a sparse matrix sums
+% repeated triplets, so node 1's diagonal, given twice here, is one entry,
+% and node 1 gets a label (listed twice, it would get 0: see test_korvane).
+A = sparse([1 1 1 2 2 3], [1 1 2 1 3 2], -ones(1, 6), 3, 3);
+[rowStart, colIndex] = sparseToRowStart(A);
+expectEqual({rowStart, colIndex}, {int32([0 2 4]), int32([1 2 1 3 2])}, 'one entry per place');
+expectEqual(findAggregates(A, 'maxSize', 2), int32([1 3 3]).', 'labels of summed triplets');
+
 % Every module and helper beside them prints its help text.
 for name = {'Quenlet', 'Plimsor', 'Korvane', 'sparseToRowStart', 'rowStartToSparse', ...
             'findAggregates', 'aggregationMatrix', 'plotAggregates'}

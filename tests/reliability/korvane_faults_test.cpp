@@ -47,6 +47,8 @@ TEST(KorvaneInterrupts, EveryQueryCanStopTheCall) {
     const std::vector<Case> cases = {
         {"grid 6 x 5", coarsen::testing::gridLaplacian2d(6, 5), 6},
         {"power-law graph", coarsen::testing::powerLawGraph(40, 2, 3), 5},
+        // Regions of 32 nodes or more, whose distances the search renews.
+        {"power-law graph, large regions", coarsen::testing::powerLawGraph(120, 3, 5), 7},
         {"path of 4", coarsen::testing::fromTriples(4, {{1, 2, 1.0}, {2, 1, 1.0}, {2, 3, 1.0},
                                                          {3, 2, 1.0}, {3, 4, 1.0}, {4, 3, 1.0}}),
          2},
