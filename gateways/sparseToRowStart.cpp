@@ -26,6 +26,10 @@ constexpr const char* usage =
 
 constexpr int64_t largestCount = std::numeric_limits<int32_t>::max();
 
+// A logical array's elements (the hosts' mxLogical, one byte in both) are
+// read as unsigned char; the build stops where that would not hold.
+static_assert(sizeof(mxLogical) == sizeof(unsigned char), "mxLogical is not one byte");
+
 // Which classes of full array are matrices here: the numeric ones and
 // logical.
 bool isNumericOrLogical(mxClassID classId) {
@@ -52,7 +56,9 @@ void requireMatrix(const Gateway& gateway, const mxArray* a) {
                              mxGetClassID(a) == mxLOGICAL_CLASS;
     if (!isNumericOrLogical(mxGetClassID(a)) || !sparseClass || mxIsComplex(a) ||
         mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != mxGetN(a)) {
-        failCall(gateway, "badMatrix", "A must be a real, square, numeric or logical matrix");
+        failCall(gateway, "badMatrix",
+                 "A must be a real, square, numeric or logical matrix, got a %s array",
+                 describeArray(a).c_str());
     }
 }
 
@@ -70,7 +76,9 @@ bool readSymmetricOption(const Gateway& gateway) {
         same = (text[k] | 0x20) == symmetric[k];  // ASCII letters only, any case
     }
     if (!same) {
-        failCall(gateway, "badOption", "the only option is 'symmetric'");
+        failCall(gateway, "badOption",
+                 "the second argument must be 'symmetric', the only option, got a %s array",
+                 describeArray(option).c_str());
     }
     return true;
 }
