@@ -23,6 +23,20 @@ struct SmootherCall {
     int32_t sweeps = 0;                 ///< the number of sweeps, 0 or more
 };
 
+/// Creates result 0, a real double array of the dimensions of `shape`, and
+/// returns its data, undefined for a vector or matrix (the caller writes
+/// every element). An array of more dimensions is rare here and made by
+/// the one creator that takes them all, which fills it with zeros.
+inline double* createResultShapedLike(const Gateway& gateway, const mxArray* shape) {
+    const mwSize dimensionCount = mxGetNumberOfDimensions(shape);
+    if (dimensionCount <= 2) {
+        return createDoubleResult(gateway, 0, mxGetM(shape), mxGetN(shape), ResultFill::undefined);
+    }
+    gateway.plhs[0] =
+        mxCreateNumericArray(dimensionCount, mxGetDimensions(shape), mxDOUBLE_CLASS, mxREAL);
+    return mxGetPr(gateway.plhs[0]);
+}
+
 /// Checks the four arguments and the result count (Module:nargin, nargout,
 /// badClass, badScalar (sweeps not a count, or negative), badSize (A not
 /// square, b or x not holding n elements)), creates the result and copies
@@ -46,8 +60,7 @@ inline SmootherCall startSmootherCall(const Gateway& gateway, const char* usage)
     call.matrix = CompressedColumns<mwIndex>{a.n, a.columnStart, a.rowIndex, a.value};
     call.b = b.data;
     call.sweeps = sweeps;
-    call.x = createDoubleResult(gateway, 0, mxGetM(gateway.prhs[2]), mxGetN(gateway.prhs[2]),
-                                ResultFill::undefined);
+    call.x = createResultShapedLike(gateway, gateway.prhs[2]);
     std::copy(start.data, start.data + start.count, call.x);
     return call;
 }
