@@ -51,6 +51,8 @@ bool isNumericOrLogical(mxClassID classId) {
     }
 }
 
+// sparseToRowStart:badMatrix unless A is a real square matrix of two
+// dimensions: sparse double or logical, or full numeric or logical.
 void requireMatrix(const Gateway& gateway, const mxArray* a) {
     const bool sparseClass = !mxIsSparse(a) || mxGetClassID(a) == mxDOUBLE_CLASS ||
                              mxGetClassID(a) == mxLOGICAL_CLASS;
@@ -83,6 +85,7 @@ bool readSymmetricOption(const Gateway& gateway) {
     return true;
 }
 
+// sparseToRowStart:badMatrix when A's order or entry count passes int32.
 void requireInt32Count(const Gateway& gateway, int64_t count) {
     if (count > largestCount) {
         failCall(gateway, "badMatrix", "A is too large: its order and entries must fit int32");
@@ -137,6 +140,7 @@ void convertSparse(const Gateway& gateway, const mxArray* a, int32_t n, bool sym
                         results.value);
 }
 
+// Full A of element type Value: its nonzero elements are the entries.
 template <typename Value>
 void convertFull(const Gateway& gateway, const mxArray* a, int32_t n, bool symmetric) {
     const Value* data = static_cast<const Value*>(mxGetData(a));
@@ -146,6 +150,7 @@ void convertFull(const Gateway& gateway, const mxArray* a, int32_t n, bool symme
     denseToRowStart(data, n, symmetric, results.rowStart, results.colIndex, results.value);
 }
 
+// The whole call: check, create the results asked for, fill them.
 void convertToRowStart(const Gateway& gateway) {
     if (gateway.nrhs < 1 || gateway.nrhs > 2) {
         failCall(gateway, "nargin", "expected 1 or 2 arguments, got %d. Usage: %s", gateway.nrhs,
