@@ -131,7 +131,10 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
-    int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
+    // The work: every row scanned, its entries and one for its node (the
+    // rows of one walk are distinct, so their entries fit in int32).
+    int32_t entriesScanned = seedSpan.last - seedSpan.first + 1;
+    size_t rowsScanned = 1;
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
     // A region mark tells a node already met.
@@ -144,7 +147,8 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
         const int32_t mark = marks.region(reached);
         const RowSpan span = quickRowSpan(view, u);
-        scanned += static_cast<int64_t>(span.last) - span.first + 2;
+        entriesScanned += span.last - span.first + 1;
+        rowsScanned = next + 2;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -153,7 +157,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             }
         }
     }
-    countWork(interrupt, scanned);
+    countWork(interrupt, static_cast<int64_t>(entriesScanned) + static_cast<int64_t>(rowsScanned));
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -225,7 +229,7 @@ inline void countSearchWork(const SearchCall& call, SearchState& state, int64_t 
 }
 
 // The work of scanning one row: its entries and one for its node.
-inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last) - span.first + 2; }
+inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last - span.first) + 2; }
 
 // The path current.nodes[0..count-1] closes: the row of its last node lists
 // the seed. Offered unless it is shorter than best (turned down without a
