@@ -64,12 +64,18 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
             formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
         } else {
             markReach(graph, labels, seed, maxSize, workspace, interrupt);
-            // The search and the update read the region's row starts and
-            // degrees next; asking for their cache lines in one tight loop
-            // overlaps the misses instead of meeting them one at a time.
+            // The search and the update read the region's row starts, rows
+            // and degrees next; asking for their cache lines in one tight
+            // loop overlaps the misses instead of meeting them one at a time
+            // (the row starts' loads, independent of one another, overlap
+            // too). On a graph numbered at random nearly every one of them
+            // misses the cache.
             for (const int32_t node : workspace.members) {
-                prefetch(rowStart + node - 1);
+                const int32_t first = rowStart[node - 1];
                 prefetch(degree.data() + node - 1);
+                if (first != noRowStart) {
+                    prefetch(colIndex + first);
+                }
             }
             searchCycles(best, current, graph, labels, seed, maxSize, workspace, interrupt);
             clearReach(labels, workspace);
