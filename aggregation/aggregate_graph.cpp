@@ -52,12 +52,12 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
-    //    Seeds, their regions and their searches are counted as work: the
-    //    seeds are at most n + nnz, but their regions and searches together
-    //    are not bounded by any multiple of it.
+    //    The seeds are at most n + nnz, and so is the work of all pendant
+    //    aggregates and degree updates together; but the regions and the
+    //    searches together are not bounded by any multiple of it, so those
+    //    count their work on the interrupt check.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
          seed = nextSeed(buckets, labels)) {
-        countWork(interrupt, 1);
         resetNodeList(best);
         resetNodeList(current);
         if (degree[static_cast<size_t>(seed - 1)] == 1) {

@@ -233,7 +233,7 @@ inline void countSearchWork(const SearchCall& call, SearchState& state, int64_t 
 }
 
 // The work of scanning one row: its entries and one for its node.
-inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last) - span.first + 2; }
+inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last - span.first) + 2; }
 
 // The path current.nodes[0..count-1] closes: the row of its last node lists
 // the seed. Offered unless it is shorter than best (turned down without a
