@@ -132,6 +132,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
     int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
+    int64_t rowsScanned = 1;
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
     // A region mark tells a node already met.
@@ -145,6 +146,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         const int32_t mark = marks.region(reached);
         const RowSpan span = quickRowSpan(view, u);
         scanned += static_cast<int64_t>(span.last) - span.first + 2;
+        ++rowsScanned;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -154,6 +156,12 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
     }
     countWork(interrupt, scanned);
+    // Renewing the distances pays where the search branches: in a large
+    // region whose rows hold more than two and a half entries on average. In
+    // a region of paths (a cycle: two entries a row) the search walks each
+    // path once, and a renewal would cost as much again.
+    const int64_t entries = scanned - rowsScanned;
+    workspace.renewing = members.size() >= renewalRegion && 2 * entries > 5 * rowsScanned;
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -165,6 +173,276 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace) {
     workspace.members.clear();
 }
 
+namespace {
+
+// What stays fixed during the search from one seed. The steps take it by
+// reference and are inlined, so that its fields stay in registers; the
+// offers, out of line, take what they use one by one.
+struct SearchCall {
+    NodeList* best;
+    NodeList* current;
+    const RowStartMatrix* graph;  // the caller's view, for the weights
+    SearchWorkspace* workspace;
+    // A copy of the view for the row spans: label stores cannot change it,
+    // so its fields need not be read again after each one.
+    RowStartMatrix view;
+    int32_t* labels;
+    int32_t seed;
+    int32_t maxSize;
+    SearchMarks marks;
+    // A node entered with this lowest mark for its next one has room for one
+    // more node alone: it enters only open closers, and only to close
+    // through them.
+    int32_t closersOnly;
+    int32_t* pathNodes;  // current->nodes: slot s holds the path node in slot s
+    SearchFrame* stack;  // workspace->stack: frame k, the path node in slot k
+    InterruptCheck* interrupt;
+};
+
+// The search between its steps: the frame of the node being scanned, held
+// apart from the stack so that the scan runs in registers (the stack holds
+// the frames of the path nodes above it, and a frame is stored only on a
+// descent); the depth of the path, pathNodes[0..depth], a node in slot s
+// carrying marks.onPath(s); and the open closers, region nodes of
+// closeDistance 0 (the seed's free neighbours) neither on the path nor left
+// closed. Once the steps are inlined its fields are plain locals of
+// searchCycles: frames are stored and loaded field by field, because a copy
+// of a whole frame would keep the scan's fields in memory.
+struct SearchState {
+    int32_t node;       // the path node whose row is being scanned
+    int32_t nextEntry;  // next entry of its row to look at
+    int32_t lastEntry;  // last entry of its row
+    int32_t lowest;     // lowestEnterable for the next node
+    int32_t leaveMark;  // the label the node gets back when it leaves the path
+    int32_t depth;
+    int32_t openClosers;
+    // The work left until the host is asked about an interrupt, kept here so
+    // that it stays in a register: each row scanned counts its entries and
+    // one for its node, and a renewal of the distances its own work.
+    int64_t workLeft;
+};
+
+// Counts `work` units of the search, asking the host about an interrupt once
+// an interval is used up (Interrupted is thrown from there).
+inline void countSearchWork(const SearchCall& call, SearchState& state, int64_t work) {
+    state.workLeft -= work;
+    if (state.workLeft <= 0) {
+        queryInterrupt(*call.interrupt);
+        state.workLeft = call.interrupt->workLeft;
+    }
+}
+
+// The work of scanning one row: its entries and one for its node.
+inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last - span.first) + 2; }
+
+// The path current.nodes[0..count-1] closes: the row of its last node lists
+// the seed. Offered unless it is shorter than best (turned down without a
+// call). current's count and weight are set only where a path is offered.
+void offerClosureAtSeed(NodeList& best, NodeList& current, const RowStartMatrix& graph,
+                        int32_t* labels, SearchWorkspace& workspace, int32_t count) {
+    if (count >= best.count) {
+        current.count = count;
+        current.weight = weightNotComputed;
+        offerClosedPath(best, current, graph, labels, workspace);
+    }
+}
+
+// The path current.nodes[0..slot] closes through c, an open closer with room
+// for itself alone: c can only close, and it does (by symmetry its row lists
+// the seed). Its own scan would offer the same path once per such entry and
+// do nothing else; the repeats change nothing, so one offer stands for them
+// all, without marking or scanning c. A longer path is copied into best
+// straight from the path slots, as copyNodeList would copy it (its weight
+// not computed); only a tie needs c in current for the weights. Returns the
+// open closers used up: 1 when c leaves closed, as a seed neighbour does
+// after its scan, else 0.
+int32_t closeThrough(NodeList& best, NodeList& current, const RowStartMatrix& graph,
+                     int32_t* labels, SearchWorkspace& workspace, int32_t c, int32_t slot) {
+    int32_t* pathNodes = current.nodes.data();
+    const int32_t closedCount = slot + 2;
+    if (closedCount > best.count) {
+        int32_t* bestNodes = best.nodes.data();
+        std::copy(pathNodes, pathNodes + slot + 1, bestNodes);
+        bestNodes[slot + 1] = c;
+        best.weight = weightNotComputed;
+        best.count = closedCount;
+        best.capacity = current.capacity;
+    } else if (closedCount == best.count) {
+        pathNodes[slot + 1] = c;
+        current.count = closedCount;
+        current.weight = weightNotComputed;
+        offerClosedPath(best, current, graph, labels, workspace);
+        pathNodes[slot + 1] = 0;
+        workspace.prefixValid = std::min(workspace.prefixValid, slot + 1);
+    }
+    if (leavesClosed(slot + 1)) {
+        labels[c - 1] = freeLabel;
+        return 1;
+    }
+    return 0;
+}
+
+// The two offers of the search, with what they read and write.
+inline void offerClosureAtSeed(const SearchCall& call, int32_t count) {
+    offerClosureAtSeed(*call.best, *call.current, *call.graph, call.labels, *call.workspace,
+                       count);
+}
+inline int32_t closeThrough(const SearchCall& call, int32_t c, int32_t slot) {
+    return closeThrough(*call.best, *call.current, *call.graph, call.labels, *call.workspace, c,
+                        slot);
+}
+
+// c, an open region node with region mark `label`, takes path slot `slot`
+// but enters nothing: its row only offers closures (the seed, or open
+// closers with room for themselves alone). It is scanned here, as a frame of
+// its own would scan it, with the same marks and offers in the same order,
+// without a frame being stored or restored. Returns the open closers used
+// up: 1 when c is one and leaves closed, else 0.
+inline int32_t scanClosingOnlyNode(const SearchCall& call, SearchState& state, int32_t c,
+                                   int32_t label, int32_t slot) {
+    const SearchMarks marks = call.marks;
+    int32_t* labels = call.labels;
+    const int32_t* colIndex = call.view.colIndex;
+    const int32_t* rowStart = call.view.rowStart;
+    const int32_t leaveMark = leavesClosed(slot) ? freeLabel : label;
+    call.pathNodes[slot] = c;
+    labels[c - 1] = marks.onPath(slot);
+    const RowSpan span = quickRowSpan(call.view, c);
+    countSearchWork(call, state, rowWork(span));
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        const int32_t d = colIndex[e];
+        if (d == call.seed) {
+            offerClosureAtSeed(call, slot + 1);
+        } else if (marks.isCloser(labels[d - 1]) && rowStart[d - 1] != noRowStart) {
+            // slot >= 1: d is no seed neighbour left closed, the open
+            // closers stay as they are.
+            closeThrough(call, d, slot);
+        }
+    }
+    labels[c - 1] = leaveMark;
+    call.pathNodes[slot] = 0;
+    call.workspace->prefixValid = std::min(call.workspace->prefixValid, slot);
+    return marks.isCloser(label) && !marks.isCloser(leaveMark) ? 1 : 0;
+}
+
+// The node entered from a row, with the lowest mark for its own next node;
+// node 0 when the row is done.
+struct Entered {
+    int32_t node;
+    int32_t lowest;
+};
+
+// Scans the rest of the row of the node in state.scan: closures are offered
+// in place, closing-only nodes scanned inline; stops at the first node that
+// can still close through a subtree of its own, with nextEntry past it.
+inline Entered scanRow(const SearchCall& call, SearchState& state) {
+    const SearchMarks marks = call.marks;
+    const int32_t* colIndex = call.view.colIndex;
+    const int32_t* rowStart = call.view.rowStart;
+    const int32_t* labels = call.labels;
+    const int32_t seed = call.seed;
+    const int32_t closersOnly = call.closersOnly;
+    const int32_t depth = state.depth;
+    const int32_t lowest = state.lowest;
+    const int32_t lastEntry = state.lastEntry;
+    int32_t openClosers = state.openClosers;
+    Entered entered{0, 0};
+    int32_t entry = state.nextEntry;
+    for (; entry <= lastEntry; ++entry) {
+        const int32_t c = colIndex[entry];
+        if (c == seed) {
+            // At depth 0 it is the seed's diagonal entry.
+            if (depth != 0) {
+                offerClosureAtSeed(call, depth + 1);
+            }
+            continue;  // the seed is on the path: never entered
+        }
+        // A diagonal entry names a path node, which is never entered. Go
+        // on only with an open region node from which the path can still
+        // close with the room left.
+        const int32_t label = labels[c - 1];
+        if (!marks.canEnter(label, lowest) || rowStart[c - 1] == noRowStart) {
+            continue;
+        }
+        if (lowest == closersOnly) {
+            openClosers -= closeThrough(call, c, depth);
+            continue;
+        }
+        // Every closed path through c ends at another open closer; with
+        // none left, c can only close by itself.
+        const bool isCloser = marks.isCloser(label);
+        if (openClosers == (isCloser ? 1 : 0)) {
+            if (isCloser) {
+                openClosers -= closeThrough(call, c, depth);
+            }
+            continue;
+        }
+        const int32_t room = call.maxSize - depth - 1;  // nodes the path may still hold from c on
+        const int32_t childLowest = marks.lowestEnterable(room - 1);
+        if (childLowest != closersOnly) {
+            entered = {c, childLowest};
+            ++entry;
+            break;
+        }
+        openClosers -= scanClosingOnlyNode(call, state, c, label, depth + 1);
+    }
+    state.nextEntry = entry;
+    state.openClosers = openClosers;
+    return entered;
+}
+
+// Descend: the entered node takes the next slot; the scan's frame is stored
+// and the scan moves to the entered node's row.
+inline void descendInto(const SearchCall& call, SearchState& state, Entered entered) {
+    const int32_t c = entered.node;
+    const int32_t label = call.labels[c - 1];
+    call.stack[state.depth] = {state.node, state.nextEntry, state.lastEntry, state.lowest,
+                               state.leaveMark};
+    ++state.depth;
+    state.openClosers -= call.marks.isCloser(label) ? 1 : 0;
+    call.pathNodes[state.depth] = c;
+    call.labels[c - 1] = call.marks.onPath(state.depth);
+    SearchWorkspace& workspace = *call.workspace;
+    if (state.depth == 1 && workspace.renewing) {
+        // A node in slot 2 or deeper can close only within maxSize - 3
+        // steps (and within span - 2 in a graph of fewer nodes, every
+        // distance there being shorter).
+        countSearchWork(call, state,
+                        renewDistances(call.view, call.labels, call.marks, workspace.members,
+                                       std::min(call.maxSize - 3, call.marks.span - 2),
+                                       workspace.reached));
+    }
+    const RowSpan span = quickRowSpan(call.view, c);
+    countSearchWork(call, state, rowWork(span));
+    state.node = c;
+    state.nextEntry = span.first;
+    state.lastEntry = span.last;
+    state.lowest = entered.lowest;
+    state.leaveMark = leavesClosed(state.depth) ? freeLabel : label;
+}
+
+// Leave: the row is done and its node leaves the path with its leave mark;
+// the scan resumes in the frame above. false when the seed has left.
+inline bool leave(const SearchCall& call, SearchState& state) {
+    call.labels[state.node - 1] = state.leaveMark;
+    state.openClosers += call.marks.isCloser(state.leaveMark) ? 1 : 0;
+    call.pathNodes[state.depth] = 0;
+    call.workspace->prefixValid = std::min(call.workspace->prefixValid, state.depth);
+    if (state.depth == 0) {
+        return false;
+    }
+    --state.depth;
+    const SearchFrame& above = call.stack[state.depth];
+    state.node = above.node;
+    state.nextEntry = above.nextEntry;
+    state.lastEntry = above.lastEntry;
+    state.lowest = above.lowest;
+    state.leaveMark = above.leaveMark;
+    return true;
+}
+
+}  // namespace
+
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
                   int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
                   InterruptCheck& interrupt) {
@@ -173,204 +451,48 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
         return;
     }
     const SearchMarks marks = workspace.marks;
-    const int32_t* colIndex = graph.colIndex;
-    const int32_t* rowStart = graph.rowStart;
-    // A local copy of the view for the row spans: label stores cannot
-    // change it, so its fields need not be read again after each one.
-    const RowStartMatrix view = graph;
-    SearchFrame* stack = workspace.stack.data();  // stack[k]: the frame of slot k
-    workspace.prefixValid = 0;
-    int32_t* pathNodes = current.nodes.data();
-    // A frame whose next node has room for itself alone enters only nodes
-    // of closeDistance 0.
-    const int32_t lastSlotMark = marks.lowestEnterable(1);
-    // The work left until the host is asked about an interrupt, kept in a
-    // local so that it stays in a register; each row scanned counts its
-    // entries and one for its node, and a renewal of the distances its own.
-    int64_t workLeft = interrupt.workLeft;
-    const auto countUnits = [&](int64_t work) {
-        workLeft -= work;
-        if (workLeft <= 0) {
-            queryInterrupt(interrupt);
-            workLeft = interrupt.workLeft;
-        }
-    };
-    const auto countRow = [&](const RowSpan& span) {
-        countUnits(static_cast<int64_t>(span.last) - span.first + 2);
-    };
+    SearchCall call;
+    call.best = &best;
+    call.current = &current;
+    call.graph = &graph;
+    call.workspace = &workspace;
+    call.view = graph;
+    call.labels = labels;
+    call.seed = seed;
+    call.maxSize = maxSize;
+    call.marks = marks;
+    call.closersOnly = marks.lowestEnterable(1);
+    call.pathNodes = current.nodes.data();
+    call.stack = workspace.stack.data();
+    call.interrupt = &interrupt;
 
-    // The frame of the node being scanned is held in locals, so that the
-    // scan runs in registers; the stack holds the frames of the path nodes
-    // above it, and a frame is stored only on a descent. A path node in
-    // slot s carries marks.onPath(s). The scan starts at the seed.
-    const RowSpan seedSpan = quickRowSpan(view, seed);
-    int32_t node = seed;
-    int32_t entry = seedSpan.first;
-    int32_t lastEntry = seedSpan.last;
-    int32_t lowest = marks.lowestEnterable(maxSize - 1);
-    int32_t leaveMark = freeLabel;
-    int32_t depth = 0;
-    pathNodes[0] = seed;
-    // The path is pathNodes[0..depth]; current's count and weight are set
-    // only where a closed path is offered (weight 0.0: not computed, so a tie
-    // takes it from the prefix sums, which give the same bits as any weight
-    // cached from an earlier offer of the same path).
+    // The scan starts at the seed, in slot 0, with room for maxSize - 1 more.
+    const RowSpan seedSpan = quickRowSpan(graph, seed);
+    SearchState state;
+    state.node = seed;
+    state.nextEntry = seedSpan.first;
+    state.lastEntry = seedSpan.last;
+    state.lowest = marks.lowestEnterable(maxSize - 1);
+    state.leaveMark = freeLabel;
+    state.depth = 0;
+    state.openClosers = workspace.closerCount;
+    state.workLeft = interrupt.workLeft;
+    workspace.prefixValid = 0;
+    call.pathNodes[0] = seed;
     current.count = 1;
-    current.weight = 0.0;
+    current.weight = weightNotComputed;
     labels[seed - 1] = marks.onPath(0);
-    // Open closers: region nodes of closeDistance 0 (the seed's free
-    // neighbours) neither on the path nor closed.
-    int32_t openClosers = workspace.closerCount;
-    // Room for c alone (c an open region node of closeDistance 0, met in the
-    // row of the path node in slot `slot`): c can only close, and it does
-    // (by symmetry its row lists the seed). Its scan would offer the same
-    // path once per such entry and do nothing else; the repeats change
-    // nothing, so one offer stands for them all, without marking or
-    // scanning c. A longer path is copied into best straight from the path
-    // slots, as copyNodeList would copy it (its weight not computed); only
-    // a tie needs c in current for the weights.
-    const auto closeThrough = [&](int32_t c, int32_t slot) {
-        const int32_t closedCount = slot + 2;
-        if (closedCount > best.count) {
-            int32_t* bestNodes = best.nodes.data();
-            std::copy(pathNodes, pathNodes + slot + 1, bestNodes);
-            bestNodes[slot + 1] = c;
-            best.weight = 0.0;
-            best.count = closedCount;
-            best.capacity = current.capacity;
-        } else if (closedCount == best.count) {
-            pathNodes[slot + 1] = c;
-            current.count = closedCount;
-            current.weight = 0.0;
-            offerClosedPath(best, current, graph, labels, workspace);
-            pathNodes[slot + 1] = 0;
-            workspace.prefixValid = std::min(workspace.prefixValid, slot + 1);
-        }
-        if (slot + 1 < 2) {
-            labels[c - 1] = freeLabel;  // a seed neighbour leaves closed
-            --openClosers;
-        }
-    };
     for (;;) {
-        // Scan the rest of the row: closures are offered in place; the first
-        // node that can still close is entered.
-        int32_t entered = 0;
-        int32_t enteredLowest = 0;
-        for (; entry <= lastEntry; ++entry) {
-            const int32_t c = colIndex[entry];
-            if (c == seed) {
-                // At depth 0 it is the seed's diagonal entry; a path shorter
-                // than best is turned down without a call.
-                if (depth != 0 && depth + 1 >= best.count) {
-                    current.count = depth + 1;
-                    current.weight = 0.0;
-                    offerClosedPath(best, current, graph, labels, workspace);
-                }
-                continue;  // the seed is on the path: never entered
-            }
-            // A diagonal entry names a path node, which is never entered.
-            // Enter c only if it is an open region node from which the path
-            // can still close with the room left.
-            const int32_t label = labels[c - 1];
-            if (label > inReachMark || label < lowest || rowStart[c - 1] == noRowStart) {
-                continue;
-            }
-            if (lowest == lastSlotMark) {
-                closeThrough(c, depth);
-                continue;
-            }
-            const bool isCloser = label == inReachMark;
-            if (openClosers == (isCloser ? 1 : 0)) {
-                if (isCloser) {
-                    closeThrough(c, depth);
-                }
-                continue;
-            }
-            const int32_t room = maxSize - depth - 1;  // nodes the path may still hold from c on
-            const int32_t childLowest = marks.lowestEnterable(room - 1);
-            if (childLowest != lastSlotMark) {
-                entered = c;
-                enteredLowest = childLowest;
-                ++entry;
-                break;
-            }
-            // c enters nothing: its row only offers closures (the seed, or
-            // open region nodes of closeDistance 0, whose mark is
-            // inReachMark). It is scanned here, as a frame of its own would
-            // scan it, without storing or restoring a frame.
-            const int32_t slot = depth + 1;
-            const int32_t cLeaveMark = slot < 2 ? freeLabel : label;
-            pathNodes[slot] = c;
-            labels[c - 1] = marks.onPath(slot);
-            openClosers -= isCloser ? 1 : 0;
-            const RowSpan span = quickRowSpan(view, c);
-            countRow(span);
-            for (int32_t e = span.first; e <= span.last; ++e) {
-                const int32_t d = colIndex[e];
-                if (d == seed) {
-                    if (slot + 1 >= best.count) {
-                        current.count = slot + 1;
-                        current.weight = 0.0;
-                        offerClosedPath(best, current, graph, labels, workspace);
-                    }
-                    continue;
-                }
-                const int32_t dLabel = labels[d - 1];
-                if (dLabel != inReachMark || rowStart[d - 1] == noRowStart) {
-                    continue;
-                }
-                closeThrough(d, slot);
-            }
-            labels[c - 1] = cLeaveMark;
-            openClosers += cLeaveMark == inReachMark ? 1 : 0;
-            pathNodes[slot] = 0;
-            workspace.prefixValid = std::min(workspace.prefixValid, slot);
+        const Entered entered = scanRow(call, state);
+        if (entered.node != 0) {
+            descendInto(call, state, entered);
+        } else if (!leave(call, state)) {
+            break;
         }
-        if (entered != 0) {
-            // Descend: c takes the next slot.
-            stack[depth] = {node, entry, lastEntry, lowest, leaveMark};
-            leaveMark = depth + 1 < 2 ? freeLabel : labels[entered - 1];
-            openClosers -= labels[entered - 1] == inReachMark ? 1 : 0;
-            ++depth;
-            pathNodes[depth] = entered;
-            labels[entered - 1] = marks.onPath(depth);
-            if (depth == 1 && workspace.members.size() >= renewalRegion) {
-                // A node in slot 2 or deeper can close only within
-                // maxSize - 3 steps (and within span - 2 in a graph of fewer
-                // nodes, every distance there being shorter).
-                countUnits(renewDistances(view, labels, marks, workspace.members,
-                                          std::min(maxSize - 3, marks.span - 2),
-                                          workspace.reached));
-            }
-            const RowSpan span = quickRowSpan(view, entered);
-            countRow(span);
-            node = entered;
-            entry = span.first;
-            lastEntry = span.last;
-            lowest = enteredLowest;
-            continue;
-        }
-        // The row is done: the node leaves the path. Slots 0 and 1 (the seed
-        // and its neighbours) leave closed; deeper nodes leave open for
-        // later branches, with their region mark.
-        labels[node - 1] = leaveMark;
-        openClosers += leaveMark == inReachMark ? 1 : 0;
-        pathNodes[depth] = 0;
-        workspace.prefixValid = std::min(workspace.prefixValid, depth);
-        if (depth == 0) {
-            current.count = 0;
-            current.weight = 0.0;
-            interrupt.workLeft = workLeft;
-            return;
-        }
-        --depth;
-        const SearchFrame& above = stack[depth];
-        node = above.node;
-        entry = above.nextEntry;
-        lastEntry = above.lastEntry;
-        lowest = above.lowest;
-        leaveMark = above.leaveMark;
     }
+    current.count = 0;
+    current.weight = weightNotComputed;
+    interrupt.workLeft = state.workLeft;
 }
 
 double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_t* labels,

@@ -2,72 +2,16 @@
 // of at most maxSize nodes (more nodes first, then larger internal weight,
 // then the one met first).
 //
-// The driver calls, per seed: markReach, searchCycles, clearReach. The
-// result is the one of a depth-first search that enters every free node
-// within walk distance floor(maxSize/2) of the seed (its region, walked
-// through nodes of any label), leaves a node met at depth 0 or 1 closed
-// (label 0) and one met deeper open again (label -3), meets a row's entries
-// in index order and tests for closure before descending. This
-// implementation meets the same closed paths in the same order with far
-// less work:
-//   - closeDistance: for a free node, the number of steps through free
-//     nodes to a node whose row lists the seed (0 for such a node). A node
-//     entered with room for r more nodes (itself included) can close only
-//     if closeDistance <= r - 1; labels set during the search only lengthen
-//     the true distance, and the search's own region is a subset of the
-//     free nodes, so a subtree failing the test holds no closed path, and
-//     entering it would only set and restore marks. A seed neighbour that
-//     the test skips keeps -3 instead of becoming 0, but any later branch
-//     reaches it with less room and skips it again.
-//   - open closers: every closed path of three or more nodes ends at a
-//     seed neighbour that is still open (not on the path, not left closed),
-//     since its row must list the seed. The search counts them; a node
-//     entered when no other one is open can close only by itself (when it
-//     is a seed neighbour), so its subtree is not entered: its closure is
-//     offered in its place, and a seed neighbour in slot 1 leaves closed as
-//     it would after its scan.
-//   - distances renewed per seed neighbour: when the search enters a seed
-//     neighbour a (depth 1) in a large region, every closed path below a
-//     ends at another open seed neighbour, through free region nodes off
-//     the path. So the closeDistance of every open region node is measured
-//     again, breadth-first within the region, from the open seed neighbours
-//     other than a (those finished and a itself no longer count). A path
-//     node v in slot j on a closed path has the rest of that path, at most
-//     maxSize - 1 - j steps, as such a route, so v passes the test with the
-//     renewed distance too: only subtrees without a closed path are left
-//     out. On graphs with hubs this is what keeps a seed near a hub from
-//     walking the hub's neighbourhood once per path: most of it lies near
-//     the finished neighbours only.
-//   - the marks: markReach marks exactly the free nodes that can pass
-//     this test at some depth, found breadth-first from the seed's free
-//     neighbours. A node entered at depth k follows a path node of
-//     closeDistance at most k - 2 (by induction from the seed neighbour at
-//     depth 1), so its own is at most k - 1; passing the test needs at most
-//     maxSize - k - 1; so no node beyond usefulDistance(maxSize) =
-//     min(maxSize - 3, floor((maxSize - 2) / 2)) is ever entered, and the
-//     walk stops there. A node that passes at depth k lies within
-//     min(k, closeDistance + 1) <= floor(maxSize/2) steps of the seed, so it
-//     lies in the region too: the marked set replaces the region without
-//     changing which nodes the search enters.
-//   - the marks carry what the search needs to know of a node, so that one
-//     look at its label settles whether to enter it: an open region node's
-//     mark holds its closeDistance, a path node's mark its slot on the path
-//     (SearchMarks below is the one place that encodes and decodes them).
-//     Both stand where the region mark -3 and the path mark -1 would stand,
-//     and the same nodes carry them.
-//   - the search keeps an explicit stack (no recursion whose depth grows
-//     with maxSize or the graph), with the frame of the node being scanned
-//     held apart from it, so that the scan of a row is a tight loop. A node
-//     entered with room for itself and one more only offers closures (the seed in
-//     its row, or a node of closeDistance 0 after it); its row is scanned
-//     inline by its parent's scan, with the same marks and offers in the
-//     same order, without a frame being stored or restored.
-//   - the weight of the current path is summed member by member into
-//     per-depth prefix sums, the very additions aggregateWeight makes, in
-//     the same order, so the bits are the same; a prefix is reused while
-//     the path below it is unchanged.
-// The graph's pattern must be symmetric (the gateway checks it): the
-// distances are walked along rows in the direction opposite to the path's.
+// The driver calls, per seed: markReach, searchCycles, clearReach. What the
+// search guarantees: the winning path, its weight and every label after the
+// call are those of the plain depth-first search that enters every free
+// node within walk distance floor(maxSize/2) of the seed, leaves a node met
+// at depth 0 or 1 closed (label 0) and one met deeper open again (label -3),
+// meets a row's entries in index order and tests for closure before
+// descending. It gets there with far less work, without recursion on the
+// machine stack, and with the same additions in the same order for every
+// weight. "Why the search is exact", at the end of this file, gives the
+// argument. The graph's pattern must be symmetric (the gateway checks it).
 #pragma once
 
 #include <cstdint>
@@ -99,6 +43,14 @@ struct SearchMarks {
     int32_t onPath(int32_t slot) const { return inReachMark - span - slot; }
     bool isOnPath(int32_t label) const { return label <= inReachMark - span; }
     int32_t slotOf(int32_t label) const { return inReachMark - span - label; }
+    /// An open closer: a region node of closeDistance 0, whose row lists the
+    /// seed.
+    bool isCloser(int32_t label) const { return label == region(0); }
+    /// An open region node that a node of lowest mark `lowest` may enter:
+    /// region(d) with region(d) >= lowest.
+    bool canEnter(int32_t label, int32_t lowest) const {
+        return label <= inReachMark && label >= lowest;
+    }
     /// The lowest region mark whose node, entered with room for `room` more
     /// nodes (itself included), can still close: closeDistance <= room - 1.
     /// Above inReachMark (no mark qualifies) when room < 1.
@@ -108,6 +60,12 @@ struct SearchMarks {
         return needed > lowest ? static_cast<int32_t>(needed) : lowest;
     }
 };
+
+/// Path slots below this one, the seed's (0) and its neighbours' (1), leave
+/// the path closed: label 0, not entered again for this seed. Deeper slots
+/// leave it open, with their region mark, for later branches.
+constexpr int32_t firstReopenedSlot = 2;
+inline bool leavesClosed(int32_t slot) { return slot < firstReopenedSlot; }
 
 /// A path node whose row is being scanned, with what it needs once the
 /// scan comes back to it.
@@ -127,6 +85,7 @@ struct SearchWorkspace {
     WorkingVector<int32_t> reached;   ///< n; renewDistances' breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
+    bool renewing = false;             ///< renew the distances at every seed neighbour (markReach decides)
     int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
     std::vector<SearchFrame> stack;    ///< listCapacity + 1 frames; frame k: the path node in slot k, while a deeper one is scanned
@@ -135,9 +94,10 @@ struct SearchWorkspace {
 /// n: nodes of the graph.
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
 
-/// A region of at least this many nodes has its distances renewed each
-/// time the search enters a seed neighbour (see above); in a smaller one
-/// the search costs less than the renewal would.
+/// A region of at least this many nodes, whose rows branch, has its
+/// distances renewed each time the search enters a seed neighbour (see the
+/// end of this file); in a smaller one the search costs less than the
+/// renewal would.
 constexpr size_t renewalRegion = 32;
 
 /// The farthest closeDistance of a node that the search can enter:
@@ -179,3 +139,71 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
                        std::vector<int32_t>& scratch);
 
 }  // namespace coarsen
+
+// Why the search is exact
+// -----------------------
+// The plain search of the guarantee above is the reference; this one meets
+// the same closed paths in the same order:
+//   - closeDistance: for a free node, the number of steps through free
+//     nodes to a node whose row lists the seed (0 for such a node). A node
+//     entered with room for r more nodes (itself included) can close only
+//     if closeDistance <= r - 1; labels set during the search only lengthen
+//     the true distance, and the search's own region is a subset of the
+//     free nodes, so a subtree failing the test holds no closed path, and
+//     entering it would only set and restore marks. A seed neighbour that
+//     the test skips keeps -3 instead of becoming 0, but any later branch
+//     reaches it with less room and skips it again.
+//   - open closers: every closed path of three or more nodes ends at a
+//     seed neighbour that is still open (not on the path, not left closed),
+//     since its row must list the seed. The search counts them; a node
+//     entered when no other one is open can close only by itself (when it
+//     is a seed neighbour), so its subtree is not entered: its closure is
+//     offered in its place (closeThrough), and a seed neighbour in slot 1
+//     leaves closed as it would after its scan.
+//   - distances renewed per seed neighbour: when the search enters a seed
+//     neighbour a (depth 1) in a large region that branches, every closed
+//     path below a ends at another open seed neighbour, through free region
+//     nodes off the path. So the closeDistance of every open region node is
+//     measured again, breadth-first within the region, from the open seed
+//     neighbours other than a (those finished and a itself no longer
+//     count). A path node v in slot j on a closed path has the rest of that
+//     path, at most maxSize - 1 - j steps, as such a route, so v passes the
+//     test with the renewed distance too: only subtrees without a closed
+//     path are left out. On graphs with hubs this is what keeps a seed near
+//     a hub from walking the hub's neighbourhood once per path: most of it
+//     lies near the finished neighbours only. In a region of paths (rows
+//     of two entries, a long cycle) the search walks each path once anyway,
+//     so the renewal is left to regions that branch.
+//   - the marks: markReach marks exactly the free nodes that can pass this
+//     test at some depth, found breadth-first from the seed's free
+//     neighbours. A node entered at depth k follows a path node of
+//     closeDistance at most k - 2 (by induction from the seed neighbour at
+//     depth 1), so its own is at most k - 1; passing the test needs at most
+//     maxSize - k - 1; so no node beyond usefulDistance(maxSize) =
+//     min(maxSize - 3, floor((maxSize - 2) / 2)) is ever entered, and the
+//     walk stops there. A node that passes at depth k lies within
+//     min(k, closeDistance + 1) <= floor(maxSize/2) steps of the seed, so it
+//     lies in the region too: the marked set replaces the region without
+//     changing which nodes the search enters.
+//   - the marks carry what the search needs to know of a node, so that one
+//     look at its label settles whether to enter it: an open region node's
+//     mark holds its closeDistance, a path node's mark its slot on the path
+//     (SearchMarks is the one place that encodes and decodes them). Both
+//     stand where the region mark -3 and the path mark -1 would stand, and
+//     the same nodes carry them.
+//   - the search keeps an explicit stack (no recursion whose depth grows
+//     with maxSize or the graph), with the frame of the node being scanned
+//     held apart from it, so that the scan of a row is a tight loop. A node
+//     entered with room for itself and one more only offers closures (the
+//     seed in its row, or an open closer after it); its row is scanned
+//     inline by its parent's scan (scanClosingOnlyNode), with the same marks
+//     and offers in the same order, without a frame being stored or
+//     restored.
+//   - the weight of the current path is summed member by member into
+//     per-depth prefix sums, the very additions aggregateWeight makes, in
+//     the same order, so the bits are the same; a prefix is reused while
+//     the path below it is unchanged. A path offered with its weight not
+//     computed takes it from the prefix sums, which give the same bits as
+//     any weight cached from an earlier offer of the same path.
+// The distances are walked along rows in the direction opposite to the
+// path's, which is why the pattern must be symmetric.

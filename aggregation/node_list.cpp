@@ -13,7 +13,7 @@ NodeList createNodeList(int32_t capacity) {
 
 void resetNodeList(NodeList& list) {
     std::fill(list.nodes.begin(), list.nodes.begin() + list.count, 0);
-    list.weight = 0.0;
+    list.weight = weightNotComputed;
     list.count = 0;
 }
 

@@ -6,23 +6,27 @@
 
 namespace coarsen {
 
-/// weight: internal weight of the listed nodes (aggregateWeight), 0.0 while
-/// not computed for the present node set; a stored weight below
-/// weightNotComputedBelow counts as not computed.
+/// The weight a list holds until aggregateWeight has been computed for it.
+constexpr double weightNotComputed = 0.0;
+/// A stored weight below this counts as not computed: it is computed again
+/// when a tie needs it (a true weight this small is recomputed each time).
+constexpr double weightNotComputedBelow = 1e-12;
+
+/// weight: internal weight of the listed nodes (aggregateWeight), or
+/// weightNotComputed while not computed for the present node set; any stored
+/// weight below weightNotComputedBelow counts as not computed.
 /// nodes: capacity slots; node numbers (1-based) in 0..count-1, 0 elsewhere.
 struct NodeList {
-    double weight = 0.0;
+    double weight = weightNotComputed;
     int32_t count = 0;
     std::vector<int32_t> nodes;
     int32_t capacity = 0;
 };
 
-constexpr double weightNotComputedBelow = 1e-12;
-
-/// A list of `capacity` slots, all 0; weight 0.0, count 0.
+/// A list of `capacity` slots, all 0; weight not computed, count 0.
 NodeList createNodeList(int32_t capacity);
 
-/// Every slot 0, weight 0.0, count 0. Only slots 0..count-1 can be non-zero
+/// Every slot 0, weight not computed, count 0. Only slots 0..count-1 can be non-zero
 /// (the list's invariant), so only those are written.
 void resetNodeList(NodeList& list);
 
