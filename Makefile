@@ -24,8 +24,10 @@ MODULE_INPUTS := modules.txt flags.txt $(wildcard gateways/* toolbox/*.m) \
 
 octave: $(BUILD_DIR)/octave/.built
 
+# Absolute paths: buildModules changes folder while it compiles, and Octave
+# would warn at every path update about a relative entry it cannot find.
 $(BUILD_DIR)/octave/.built: $(MODULE_INPUTS) | deps-demo
-	octave-cli --no-history --no-gui --norc --path toolbox \
+	octave-cli --no-history --no-gui --norc --path "$(CURDIR)/toolbox" \
 	  --eval "buildModules('$(abspath $(BUILD_DIR))/octave')"
 	touch $@
 
@@ -45,11 +47,14 @@ bench: deps-bench $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	scripts/run-benchmarks.sh $(BUILD_DIR)
 
-# The fuzz targets for longer: FUZZ_SECONDS each (default 600).
+# Every fuzz target for longer: FUZZ_SECONDS each (default 600). The
+# targets are the fuzz_<name> programs that tests/fuzz/CMakeLists.txt builds.
 FUZZ_SECONDS ?= 600
 fuzz: build
 	tests/fuzz/run_fuzzers.sh build $(BUILD_DIR)/fuzz
-	for target in quenlet plimsor korvane core; do \
+	for binary in $(BUILD_DIR)/fuzz/fuzz_*; do \
+	  [ -f "$$binary" ] && [ -x "$$binary" ] || continue; \
+	  target=$${binary##*/fuzz_}; \
 	  FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh run $(BUILD_DIR)/fuzz $$target -1 $$(date +%s) || exit 1; \
 	done
 

@@ -47,24 +47,30 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
-    //    Seeds, their regions and their searches are counted as work: the
-    //    seeds are at most n + nnz, but their regions and searches together
-    //    are not bounded by any multiple of it.
+    //    The seeds are at most n + nnz, and so is the work of all pendant
+    //    aggregates and degree updates together; but the regions and the
+    //    searches together are not bounded by any multiple of it, so those
+    //    count their work on the interrupt check.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
          seed = nextSeed(buckets, labels)) {
-        countWork(interrupt, 1);
         resetNodeList(best);
         resetNodeList(current);
         if (degree[static_cast<size_t>(seed - 1)] == 1) {
             formPendantAggregate(best, graph, labels, degree.data(), seed, maxSize);
         } else {
             markReach(graph, labels, seed, maxSize, workspace, interrupt);
-            // The search and the update read the region's row starts and
-            // degrees next; asking for their cache lines in one tight loop
-            // overlaps the misses instead of meeting them one at a time.
+            // The search and the update read the region's row starts, rows
+            // and degrees next; asking for their cache lines in one tight
+            // loop overlaps the misses instead of meeting them one at a time
+            // (the row starts' loads, independent of one another, overlap
+            // too). On a graph numbered at random nearly every one of them
+            // misses the cache.
             for (const int32_t node : workspace.members) {
-                prefetch(rowStart + node - 1);
+                const int32_t first = rowStart[node - 1];
                 prefetch(degree.data() + node - 1);
+                if (first != noRowStart) {
+                    prefetch(colIndex + first);
+                }
             }
             searchCycles(best, current, graph, labels, seed, maxSize, workspace, interrupt);
             clearReach(labels, workspace);

@@ -131,6 +131,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     }
     workspace.closerCount = static_cast<int32_t>(members.size());
     int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
+    int64_t rowsScanned = 1;
     // Level L + 1: the free nodes first met in the rows of level L, as long
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
     // A region mark tells a node already met.
@@ -144,6 +145,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         const int32_t mark = marks.region(reached);
         const RowSpan span = rowSpan(view, u);
         scanned += static_cast<int64_t>(span.last) - span.first + 2;
+        ++rowsScanned;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
@@ -153,6 +155,12 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         }
     }
     countWork(interrupt, scanned);
+    // Renewing the distances pays where the search branches: in a large
+    // region whose rows hold more than two and a half entries on average. In
+    // a region of paths (a cycle: two entries a row) the search walks each
+    // path once, and a renewal would cost as much again.
+    const int64_t entries = scanned - rowsScanned;
+    workspace.renewing = members.size() >= renewalRegion && 2 * entries > 5 * rowsScanned;
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -224,7 +232,7 @@ inline void countSearchWork(const SearchCall& call, SearchState& state, int64_t 
 }
 
 // The work of scanning one row: its entries and one for its node.
-inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last) - span.first + 2; }
+inline int64_t rowWork(RowSpan span) { return static_cast<int64_t>(span.last - span.first) + 2; }
 
 // The path current.nodes[0..count-1] closes: the row of its last node lists
 // the seed. Offered unless it is shorter than best (turned down without a
@@ -394,7 +402,7 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
     call.pathNodes[state.depth] = c;
     call.labels[c - 1] = call.marks.onPath(state.depth);
     SearchWorkspace& workspace = *call.workspace;
-    if (state.depth == 1 && workspace.members.size() >= renewalRegion) {
+    if (state.depth == 1 && workspace.renewing) {
         // A node in slot 2 or deeper can close only within maxSize - 3
         // steps (and within span - 2 in a graph of fewer nodes, every
         // distance there being shorter).

@@ -85,6 +85,7 @@ struct SearchWorkspace {
     WorkingVector<int32_t> reached;   ///< n; renewDistances' breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
+    bool renewing = false;             ///< renew the distances at every seed neighbour (markReach decides)
     int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
     std::vector<SearchFrame> stack;    ///< listCapacity + 1 frames; frame k: the path node in slot k, while a deeper one is scanned
@@ -93,9 +94,10 @@ struct SearchWorkspace {
 /// n: nodes of the graph.
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
 
-/// A region of at least this many nodes has its distances renewed each
-/// time the search enters a seed neighbour (see the end of this file); in a smaller one
-/// the search costs less than the renewal would.
+/// A region of at least this many nodes, whose rows branch, has its
+/// distances renewed each time the search enters a seed neighbour (see the
+/// end of this file); in a smaller one the search costs less than the
+/// renewal would.
 constexpr size_t renewalRegion = 32;
 
 /// The farthest closeDistance of a node that the search can enter:
@@ -159,17 +161,19 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     offered in its place (closeThrough), and a seed neighbour in slot 1
 //     leaves closed as it would after its scan.
 //   - distances renewed per seed neighbour: when the search enters a seed
-//     neighbour a (depth 1) in a large region, every closed path below a
-//     ends at another open seed neighbour, through free region nodes off
-//     the path. So the closeDistance of every open region node is measured
-//     again, breadth-first within the region, from the open seed neighbours
-//     other than a (those finished and a itself no longer count). A path
-//     node v in slot j on a closed path has the rest of that path, at most
-//     maxSize - 1 - j steps, as such a route, so v passes the test with the
-//     renewed distance too: only subtrees without a closed path are left
-//     out. On graphs with hubs this is what keeps a seed near a hub from
-//     walking the hub's neighbourhood once per path: most of it lies near
-//     the finished neighbours only.
+//     neighbour a (depth 1) in a large region that branches, every closed
+//     path below a ends at another open seed neighbour, through free region
+//     nodes off the path. So the closeDistance of every open region node is
+//     measured again, breadth-first within the region, from the open seed
+//     neighbours other than a (those finished and a itself no longer
+//     count). A path node v in slot j on a closed path has the rest of that
+//     path, at most maxSize - 1 - j steps, as such a route, so v passes the
+//     test with the renewed distance too: only subtrees without a closed
+//     path are left out. On graphs with hubs this is what keeps a seed near
+//     a hub from walking the hub's neighbourhood once per path: most of it
+//     lies near the finished neighbours only. In a region of paths (rows
+//     of two entries, a long cycle) the search walks each path once anyway,
+//     so the renewal is left to regions that branch.
 //   - the marks: markReach marks exactly the free nodes that can pass this
 //     test at some depth, found breadth-first from the seed's free
 //     neighbours. A node entered at depth k follows a path node of

@@ -74,6 +74,8 @@ const char* rowStartFaultText(RowStartFault fault) {
 
 }  // namespace
 
+std::string describeArray(const mxArray* array) { return describe(array); }
+
 void failCall(const Gateway& gateway, const char* reason, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

@@ -52,6 +52,10 @@ struct Gateway {
 #endif
     ;
 
+/// What an argument is, for messages: "1x3 int32", "2x2 complex double",
+/// "1x1 sparse double".
+std::string describeArray(const mxArray* array);
+
 /// Module:nargin unless exactly `expected` arguments arrived.
 void requireArgumentCount(const Gateway& gateway, int expected, const char* usage);
 /// Module:nargout when more than `most` results are asked for (none is fine).

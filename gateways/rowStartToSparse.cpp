@@ -29,11 +29,17 @@ int32_t readWholeCount(const Gateway& gateway, int position, const char* name) {
     const mxArray* count = gateway.prhs[position];
     const bool scalar = mxGetClassID(count) == mxDOUBLE_CLASS && !mxIsComplex(count) &&
                         !mxIsSparse(count) && mxGetNumberOfElements(count) == 1;
-    const double value = scalar ? *mxGetPr(count) : -1.0;
+    if (!scalar) {
+        failCall(gateway, "badSize",
+                 "%s must be a whole, non-negative double scalar within int32, got a %s array",
+                 name, describeArray(count).c_str());
+    }
+    const double value = *mxGetPr(count);
     if (!(value >= 0.0 && value <= std::numeric_limits<int32_t>::max() &&
           value == std::trunc(value))) {
-        failCall(gateway, "badSize", "%s must be a whole, non-negative double scalar within int32",
-                 name);
+        failCall(gateway, "badSize",
+                 "%s must be a whole, non-negative double scalar within int32, got %g", name,
+                 value);
     }
     return static_cast<int32_t>(value);
 }

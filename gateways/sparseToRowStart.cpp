@@ -26,6 +26,10 @@ constexpr const char* usage =
 
 constexpr int64_t largestCount = std::numeric_limits<int32_t>::max();
 
+// A logical array's elements (the hosts' mxLogical, one byte in both) are
+// read as unsigned char; the build stops where that would not hold.
+static_assert(sizeof(mxLogical) == sizeof(unsigned char), "mxLogical is not one byte");
+
 // Which classes of full array are matrices here: the numeric ones and
 // logical.
 bool isNumericOrLogical(mxClassID classId) {
@@ -47,12 +51,16 @@ bool isNumericOrLogical(mxClassID classId) {
     }
 }
 
+// sparseToRowStart:badMatrix unless A is a real square matrix of two
+// dimensions: sparse double or logical, or full numeric or logical.
 void requireMatrix(const Gateway& gateway, const mxArray* a) {
     const bool sparseClass = !mxIsSparse(a) || mxGetClassID(a) == mxDOUBLE_CLASS ||
                              mxGetClassID(a) == mxLOGICAL_CLASS;
     if (!isNumericOrLogical(mxGetClassID(a)) || !sparseClass || mxIsComplex(a) ||
         mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != mxGetN(a)) {
-        failCall(gateway, "badMatrix", "A must be a real, square, numeric or logical matrix");
+        failCall(gateway, "badMatrix",
+                 "A must be a real, square, numeric or logical matrix, got a %s array",
+                 describeArray(a).c_str());
     }
 }
 
@@ -70,11 +78,14 @@ bool readSymmetricOption(const Gateway& gateway) {
         same = (text[k] | 0x20) == symmetric[k];  // ASCII letters only, any case
     }
     if (!same) {
-        failCall(gateway, "badOption", "the only option is 'symmetric'");
+        failCall(gateway, "badOption",
+                 "the second argument must be 'symmetric', the only option, got a %s array",
+                 describeArray(option).c_str());
     }
     return true;
 }
 
+// sparseToRowStart:badMatrix when A's order or entry count passes int32.
 void requireInt32Count(const Gateway& gateway, int64_t count) {
     if (count > largestCount) {
         failCall(gateway, "badMatrix", "A is too large: its order and entries must fit int32");
@@ -129,6 +140,7 @@ void convertSparse(const Gateway& gateway, const mxArray* a, int32_t n, bool sym
                         results.value);
 }
 
+// Full A of element type Value: its nonzero elements are the entries.
 template <typename Value>
 void convertFull(const Gateway& gateway, const mxArray* a, int32_t n, bool symmetric) {
     const Value* data = static_cast<const Value*>(mxGetData(a));
@@ -138,6 +150,7 @@ void convertFull(const Gateway& gateway, const mxArray* a, int32_t n, bool symme
     denseToRowStart(data, n, symmetric, results.rowStart, results.colIndex, results.value);
 }
 
+// The whole call: check, create the results asked for, fill them.
 void convertToRowStart(const Gateway& gateway) {
     if (gateway.nrhs < 1 || gateway.nrhs > 2) {
         failCall(gateway, "nargin", "expected 1 or 2 arguments, got %d. Usage: %s", gateway.nrhs,

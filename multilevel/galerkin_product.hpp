@@ -28,7 +28,7 @@ int32_t findBadAggregate(const double* aggregate, int32_t n, int32_t nc);
 
 /// Working memory of one product, for nc aggregates of n fine nodes.
 struct GalerkinWorkspace {
-    int32_t nc = 0;
+    int32_t nc = 0;                      ///< the number of aggregates, the order of Ac
     WorkingVector<int32_t> coarseOf;     ///< n: the aggregate (0..nc) of each fine node
     WorkingVector<int32_t> memberStart;  ///< nc + 2: aggregate I's nodes are
                                          ///< members[memberStart[I] .. memberStart[I+1] - 1]

@@ -30,6 +30,9 @@ typedef size_t mwIndex;
 
 typedef struct mxArray_tag mxArray;
 
+/* The element of a logical array: one byte, as in both hosts. */
+typedef unsigned char mxLogical;
+
 /* Class identifiers, numbered as the hosts number them. */
 typedef enum {
     mxUNKNOWN_CLASS = 0,

@@ -4,8 +4,8 @@
 %   NNZ) bottom-up into small aggregates. LABELS is int32 with the first two
 %   dimensions of ROWSTART (a row gives a row, a column a column; the
 %   helper findAggregates returns a column): element i is the node number of
-%   the seed of node i's aggregate, or 0 for a node whose row holds no
-%   entry. Every seed s is a member of its own aggregate,
+%   the seed of node i's aggregate, or 0 for a node in no aggregate (see
+%   Labels 0 below). Every seed s is a member of its own aggregate,
 %   so LABELS(s) == s; labels are seed numbers, not consecutive aggregate
 %   numbers.
 %
@@ -42,16 +42,36 @@
 %   the pattern must be symmetric, counted with multiplicity (row i lists j
 %   exactly as often as row j lists i); the values need not be symmetric.
 %
-%   Cost: the closed-path search grows quickly with MAXSIZE on dense graphs
-%   and on graphs with hubs (nodes of very high degree); practical values
-%   are 2 to 8. A running call cannot be interrupted with Ctrl-C.
+%   Labels 0: a node gets 0 exactly when its row holds no entry, or when
+%   its row lists its own column (the diagonal) two or more times and every
+%   other node its row lists joins an aggregate first: drawn as a seed then,
+%   it has no free neighbour to close a path with. A node whose row holds an
+%   entry and lists its diagonal at most once always gets a label (a
+%   diagonal alone makes the node an aggregate of its own). Matrices from
+%   sparse arrays (sparseToRowStart, findAggregates) list no entry twice.
+%
+%   Cost: the closed-path search grows quickly with MAXSIZE, fastest on
+%   dense graphs and on graphs with hubs (nodes of very high degree).
+%   Measured on graphs of about 10^5 nodes (weights as Plimsor makes them,
+%   one thread), a call stays under a second up to MAXSIZE 17 on a 2-D
+%   5-point grid, 11 on a 3-D 7-point grid and on a triangulated grid, 9 on
+%   a power-law graph (3 links per node) and on a random graph of mean
+%   degree 10, 4 of mean degree 30 and 3 of mean degree 100; past that each
+%   step up in MAXSIZE multiplies the time by 2 to 10 or more. A complete
+%   graph of 100 nodes takes 0.07 s with MAXSIZE 4 and minutes with 6. The
+%   README has the table. Ctrl-C stops a running call within a fraction of
+%   a second, with the error Korvane:interrupted.
+%
+%   Memory: a call's working memory stays below 100 bytes per node and per
+%   entry (100 (N + NNZ) bytes) whatever MAXSIZE, all of it released before
+%   the call returns.
 %
 %   Errors (identifier Korvane:<reason>): nargin, nargout (more than one
 %   result), badClass, badScalar (not one finite element inside int32),
 %   badSize (N below 1, NNZ negative, ROWSTART not holding N elements in its
 %   first two dimensions, COLINDEX or VALUE shorter than NNZ), badMaxSize
 %   (below 2, or N x (MAXSIZE + 1) too large), badRowStart, badColumn,
-%   asymmetricPattern, outOfMemory.
+%   asymmetricPattern, outOfMemory, interrupted (Ctrl-C during the call).
 %
 %   Example:
 %     % the 6-cycle 1-2-3-4-5-6-1, weights 1

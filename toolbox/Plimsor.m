@@ -25,6 +25,14 @@
 %          otherwise:                    no entry.
 %        When every value of S is either present or 0, W is symmetric. A
 %        present diagonal entry keeps its value.
+%   Repeated columns: when no row of A lists a column twice, W lists every
+%   place once and its pattern is symmetric counted with multiplicity (row
+%   i lists j as often as row j lists i), as Korvane requires. W repeats a
+%   place only where a row of A repeats a column: then row i of W can list
+%   j more often than row j lists i, which Korvane rejects as
+%   asymmetricPattern, and a diagonal listed twice stays listed twice
+%   (Korvane may then label that node 0). Matrices from sparse arrays
+%   (sparseToRowStart, findAggregates) list no column twice.
 %
 %   Arguments:
 %     ROWSTART     int32 array of N elements: for row i, the 0-based index of

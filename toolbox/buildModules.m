@@ -14,6 +14,11 @@ function buildModules(outputFolder, moduleNames, extraFlags)
 %   EXTRAFLAGS to the compiler and linker flags (Octave and GCC-style
 %   compilers only), for example the sanitizers of a test build.
 %
+%   Errors (identifier buildModules:<reason>): badFolder, badModule (a name
+%   not in modules.txt, or NAMES not a cell array of character vectors),
+%   badFlags, badManifest (modules.txt names what does not exist),
+%   compileFailed, noCompiler (MATLAB without mex -setup C++).
+%
 %   The modules and their sources are listed in modules.txt, the compiler
 %   flags in flags.txt, both at the top of the project. Under Octave it uses
 %   mkoctfile --mex (any platform with a C++17 compiler); under MATLAB the
@@ -49,9 +54,19 @@ function buildModules(outputFolder, moduleNames, extraFlags)
   wanted = {};
   if nargin >= 2
     wanted = moduleNames;
+    if ischar(wanted)
+      wanted = {wanted};
+    end
+    if ~iscellstr(wanted)
+      error('buildModules:badModule', ...
+            'buildModules: the module names must be a cell array of character vectors');
+    end
   end
   if nargin < 3
     extraFlags = '';
+  end
+  if ~ischar(extraFlags)
+    error('buildModules:badFlags', 'buildModules: the extra flags must be a character vector');
   end
   if ~exist(outputFolder, 'dir')
     [made, message] = mkdir(outputFolder);

@@ -114,9 +114,16 @@ function h = plotAggregates(A, labels, xy, varargin)
   axis(axesHandle, 'equal');
   if n > 0
     % Limits hugging the nodes: equal axes alone round them outward to ticks.
+    % The margin stays a visible part of the coordinates' size, so that the
+    % limits still rise when every node sits at one point (n = 1, say),
+    % where the span is 0; nodes all at the origin get a unit margin.
     low = min(xy, [], 1);
     high = max(xy, [], 1);
-    margin = 0.03 * max([high - low, eps(max(abs([low, high])))]);
+    span = max([high - low, 1e-6 * max(abs([low, high]))]);
+    if span == 0
+      span = 1;
+    end
+    margin = 0.03 * span;
     axis(axesHandle, [low(1) - margin, high(1) + margin, low(2) - margin, high(2) + margin]);
   end
   axis(axesHandle, 'off');
@@ -159,6 +166,8 @@ function [first, second] = graphEdges(A)
   lower = min(rows, columns);
   upper = max(rows, columns);
   pairs = unique([lower(lower ~= upper), upper(lower ~= upper)], 'rows');
+  % unique gives 0 x 0 for a graph without edges: keep two columns.
+  pairs = reshape(pairs, [], 2);
   first = pairs(:, 1);
   second = pairs(:, 2);
 end
@@ -211,11 +220,16 @@ function drawEdges(axesHandle, xy, first, second, colour, width, tag)
 end
 
 function caption = titleText(n, aggregateCount, leftOutCount, maxSize)
-  caption = sprintf('n = %d, %d aggregates', n, aggregateCount);
+  caption = sprintf('n = %d, %d aggregate%s', n, aggregateCount, plural(aggregateCount));
   if leftOutCount > 0
     caption = sprintf('%s, %d left out', caption, leftOutCount);
   end
   if ~isempty(maxSize)
     caption = sprintf('%s, maxSize %g', caption, maxSize);
   end
+end
+
+function ending = plural(count)
+  % 's' unless one thing is counted.
+  ending = repmat('s', 1, count ~= 1);
 end

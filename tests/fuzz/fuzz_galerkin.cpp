@@ -30,22 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     }
     require(outcome.results.size() == 1, "no result");
-    const mxArray* result = outcome.results[0];
-    const size_t order = mxGetN(result);
-    require(mxIsSparse(result) && mxGetM(result) == order, "not a square sparse result");
-    const standin::SparseContents ac = standin::sparseOf(result);
-    require(ac.columnStart.front() == 0, "the first offset is not 0");
-    for (size_t j = 0; j < order; ++j) {
-        require(ac.columnStart[j] <= ac.columnStart[j + 1], "offsets decrease");
-        for (size_t e = ac.columnStart[j]; e < ac.columnStart[j + 1]; ++e) {
-            require(ac.rowIndex[e] < order, "a row outside the result");
-            require(e == ac.columnStart[j] || ac.rowIndex[e - 1] < ac.rowIndex[e],
-                    "rows not ascending");
-            require(ac.value[e] != 0.0, "a zero stored");
-        }
-    }
-    require(static_cast<size_t>(mxGetNzmax(result)) == std::max<size_t>(ac.rowIndex.size(), 1),
-            "not made at its exact size");
+    const standin::SparseContents ac = requireSparseResult(outcome.results[0]);
+    const size_t order = ac.cols;
     // The plain sums, when the call was the one built above.
     if (call.arguments.size() == 3 && call.arguments[0] == call.owned[0] &&
         call.arguments[1] == call.owned[1] && order == static_cast<size_t>(nc)) {

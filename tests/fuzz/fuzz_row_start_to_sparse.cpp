@@ -3,7 +3,7 @@
 // size, each entry the sum of its row's repeats and none of them zero.
 #include <map>
 
-#include "fuzz_arguments.hpp"
+#include "fuzz_sparse.hpp"
 
 using namespace coarsen::fuzzing;
 
@@ -28,23 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     }
     require(outcome.results.size() == 1, "no result");
-    const mxArray* result = outcome.results[0];
-    const size_t order = mxGetN(result);
-    require(mxIsSparse(result) && mxGetM(result) == order, "not a square sparse result");
-    const standin::SparseContents a = standin::sparseOf(result);
-    require(a.columnStart.front() == 0, "the first offset is not 0");
+    const standin::SparseContents a = requireSparseResult(outcome.results[0]);
+    const size_t order = a.cols;
     std::map<std::pair<size_t, size_t>, double> entries;
     for (size_t j = 0; j < order; ++j) {
-        require(a.columnStart[j] <= a.columnStart[j + 1], "offsets decrease");
         for (size_t e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
-            require(a.rowIndex[e] < order, "a row outside the result");
-            require(e == a.columnStart[j] || a.rowIndex[e - 1] < a.rowIndex[e], "rows not ascending");
-            require(a.value[e] != 0.0, "a zero stored");
             entries[{a.rowIndex[e], j}] = a.value[e];
         }
     }
-    require(static_cast<size_t>(mxGetNzmax(result)) == std::max<size_t>(a.rowIndex.size(), 1),
-            "not made at its exact size");
     // Every stored entry is the sum of the entries naming its place, in the
     // row's order, when the call was the one built above with all of them.
     if (call.arguments.size() == 4 && call.arguments[0] == call.owned[0] &&

@@ -3,6 +3,7 @@
 // references, and a comparison of values by their bits.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,28 @@ inline reference::DenseMatrix denseOf(const standin::SparseContents& a) {
         }
     }
     return dense;
+}
+
+/// The arrays of a result that must be a square sparse matrix made at its
+/// exact size: offsets rising from 0, rows ascending and inside the
+/// matrix, no zero stored, nzmax the entry count (1 when there is none).
+inline standin::SparseContents requireSparseResult(const mxArray* result) {
+    const size_t order = mxGetN(result);
+    require(mxIsSparse(result) && mxGetM(result) == order, "not a square sparse result");
+    const standin::SparseContents a = standin::sparseOf(result);
+    require(a.columnStart.front() == 0, "the first offset is not 0");
+    for (size_t j = 0; j < order; ++j) {
+        require(a.columnStart[j] <= a.columnStart[j + 1], "offsets decrease");
+        for (size_t e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
+            require(a.rowIndex[e] < order, "a row outside the result");
+            require(e == a.columnStart[j] || a.rowIndex[e - 1] < a.rowIndex[e],
+                    "rows not ascending");
+            require(a.value[e] != 0.0, "a zero stored");
+        }
+    }
+    require(static_cast<size_t>(mxGetNzmax(result)) == std::max<size_t>(a.rowIndex.size(), 1),
+            "not made at its exact size");
+    return a;
 }
 
 /// The same bits, or both NaN (the hardware's NaN has no defined sign).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,22 +33,25 @@ inline void expectSmootherResults(standin::MexEntry entry, SmootherReference pla
     const TestColumns<size_t> a = randomSymmetric<size_t>(30, 70, 4);
     const std::vector<double> b = ramp(30, 0.3);
     const std::vector<double> x = ramp(30, -0.7);
-    for (const bool column : {true, false}) {
+    // x as a column, a row, and an array of three dimensions.
+    for (const std::vector<size_t>& shape :
+         {std::vector<size_t>{30, 1}, std::vector<size_t>{1, 30}, std::vector<size_t>{2, 3, 5}}) {
         for (const int nlhs : {0, 1}) {
             for (const double sweeps : {0.0, 1.0, 2.9}) {
-                const std::string name = std::string(column ? "column" : "row") + ", " +
+                const std::string name = "x of " + std::to_string(shape.size()) +
+                                         " dimensions (" + std::to_string(shape[0]) + " rows), " +
                                          std::to_string(sweeps) + " sweeps";
+                mxArray* start = standin::makeArray(mxDOUBLE_CLASS, shape);
+                std::copy(x.begin(), x.end(), mxGetPr(start));
                 const standin::OwnedArguments arguments{
-                    {sparseArgument(a), standin::makeDoubles(b, !column),
-                     standin::makeDoubles(x, column), standin::makeScalar(sweeps)}};
+                    {sparseArgument(a), standin::makeDoubles(b, shape[0] == 1), start,
+                     standin::makeScalar(sweeps)}};
                 const standin::CallOutcome outcome = standin::call(entry, nlhs, arguments.list());
                 ASSERT_FALSE(outcome.failed) << name << ": " << outcome.message;
                 ASSERT_EQ(outcome.results.size(), 1u) << name;
                 EXPECT_FALSE(outcome.changedArguments) << name << ": x is the caller's";
                 EXPECT_EQ(outcome.strayArrays, 0) << name;
-                EXPECT_EQ(standin::dimensionsOf(outcome.results[0]),
-                          (column ? std::vector<size_t>{30, 1} : std::vector<size_t>{1, 30}))
-                    << name;
+                EXPECT_EQ(standin::dimensionsOf(outcome.results[0]), shape) << name;
                 expectSameBits(standin::doublesOf(outcome.results[0]),
                                plain(denseOf(a), b, x, static_cast<int32_t>(sweeps)), name);
                 standin::destroyAll(outcome.results);

@@ -104,6 +104,19 @@ expectEqual(strfind(get(get(get(h, 'currentaxes'), 'title'), 'string'), 'maxSize
             'no maxSize in the title unless given');
 close(h);
 
+% Graphs without edges whose nodes all sit at one point (a single node, as
+% at the coarsest level of a hierarchy): drawn, with rising axis limits.
+for points = {[1 1], [0 0], [5 5; 5 5]}
+  count = size(points{1}, 1);
+  h = plotAggregates(speye(count), ones(count, 1), points{1}, 'visible', 'off');
+  limits = axis(get(h, 'currentaxes'));
+  expectEqual(limits([1 3]) < limits([2 4]), [true true], sprintf('limits around %s', mat2str(points{1})));
+  close(h);
+end
+h = plotAggregates(speye(1), 1, [0 0], 'visible', 'off');
+expectEqual(get(get(get(h, 'currentaxes'), 'title'), 'string'), 'n = 1, 1 aggregate', 'one aggregate');
+close(h);
+
 % Into given axes, and printed to PNG without a display.
 h = figure('visible', 'off');
 panel = subplot(1, 2, 2, 'parent', h);

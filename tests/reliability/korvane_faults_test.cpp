@@ -36,8 +36,10 @@ TEST(KorvaneFaults, EveryFailureIsReportedAndReleased) {
     }
 }
 
-// Graphs whose calls count work at every kind of place: pendant seeds,
-// regions, and searches that descend several levels and compare weights.
+// Graphs whose calls count work at every kind of place: regions, renewed
+// distances, and searches that descend several levels and compare weights
+// (pendant aggregates and degree updates, bounded by n + nnz together, do
+// not count).
 TEST(KorvaneInterrupts, EveryQueryCanStopTheCall) {
     struct Case {
         const char* name;
@@ -49,9 +51,6 @@ TEST(KorvaneInterrupts, EveryQueryCanStopTheCall) {
         {"power-law graph", coarsen::testing::powerLawGraph(40, 2, 3), 5},
         // Regions of 32 nodes or more, whose distances the search renews.
         {"power-law graph, large regions", coarsen::testing::powerLawGraph(120, 3, 5), 7},
-        {"path of 4", coarsen::testing::fromTriples(4, {{1, 2, 1.0}, {2, 1, 1.0}, {2, 3, 1.0},
-                                                         {3, 2, 1.0}, {3, 4, 1.0}, {4, 3, 1.0}}),
-         2},
     };
     for (const Case& c : cases) {
         const standin::OwnedArguments arguments(
