@@ -1,5 +1,7 @@
 #include "columns_from_row_start.hpp"
 
+#include "row_last_table.hpp"
+
 namespace coarsen {
 
 namespace {
