@@ -11,6 +11,7 @@
 #include "pendant_aggregate.hpp"
 #include "prefetch.hpp"
 #include "ring_queue.hpp"
+#include "row_last_table.hpp"
 #include "row_start_matrix.hpp"
 #include "working_memory.hpp"
 
@@ -24,16 +25,10 @@ int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow) {
 void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
                     const int32_t* colIndex, const double* value, int32_t n, int32_t nnz,
                     InterruptCheck& interrupt) {
-    // 1. The graph view. When some row is marked -1, a table of row ends,
-    //    so that no walk rescans a run of such rows; without one, a row
-    //    ends where the next row starts, which rowSpan finds in one step.
+    // 1. The graph view, with the row-end table its walks need.
     RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
-    WorkingVector<int32_t> rowLasts;
-    if (std::find(rowStart, rowStart + n, noRowStart) != rowStart + n) {
-        rowLasts.resize(static_cast<size_t>(n));
-        computeRowLasts(graph, rowLasts.data());
-        graph.rowLastTable = rowLasts.data();
-    }
+    const WorkingVector<int32_t> rowLasts = rowLastTableFor(graph);
+    graph.rowLastTable = rowLastTableOf(rowLasts);
 
     // 2. Degrees and buckets.
     WorkingVector<int32_t> degree(static_cast<size_t>(n));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "labels.hpp"
-#include "row_spans.hpp"
 
 namespace coarsen {
 
@@ -86,7 +85,7 @@ int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks 
         if (distance > farthest) {
             break;  // breadth-first: every later node is at least as far
         }
-        const RowSpan span = quickRowSpan(view, u);
+        const RowSpan span = rowSpan(view, u);
         work += static_cast<int64_t>(span.last) - span.first + 2;
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t c = view.colIndex[e];
@@ -122,7 +121,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     members.clear();
     // Level 0: the seed's free neighbours (by symmetry, the free nodes whose
     // rows list the seed).
-    const RowSpan seedSpan = quickRowSpan(view, seed);
+    const RowSpan seedSpan = rowSpan(view, seed);
     for (int32_t e = seedSpan.first; e <= seedSpan.last; ++e) {
         const int32_t c = colIndex[e];
         if (labels[c - 1] == freeLabel && c != seed) {
@@ -144,7 +143,7 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             break;  // breadth-first: every later node is at least as far
         }
         const int32_t mark = marks.region(reached);
-        const RowSpan span = quickRowSpan(view, u);
+        const RowSpan span = rowSpan(view, u);
         scanned += static_cast<int64_t>(span.last) - span.first + 2;
         ++rowsScanned;
         for (int32_t e = span.first; e <= span.last; ++e) {
@@ -307,7 +306,7 @@ inline int32_t scanClosingOnlyNode(const SearchCall& call, SearchState& state, i
     const int32_t leaveMark = leavesClosed(slot) ? freeLabel : label;
     call.pathNodes[slot] = c;
     labels[c - 1] = marks.onPath(slot);
-    const RowSpan span = quickRowSpan(call.view, c);
+    const RowSpan span = rowSpan(call.view, c);
     countSearchWork(call, state, rowWork(span));
     for (int32_t e = span.first; e <= span.last; ++e) {
         const int32_t d = colIndex[e];
@@ -412,7 +411,7 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
                                        std::min(call.maxSize - 3, call.marks.span - 2),
                                        workspace.reached));
     }
-    const RowSpan span = quickRowSpan(call.view, c);
+    const RowSpan span = rowSpan(call.view, c);
     countSearchWork(call, state, rowWork(span));
     state.node = c;
     state.nextEntry = span.first;
@@ -467,7 +466,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     call.interrupt = &interrupt;
 
     // The scan starts at the seed, in slot 0, with room for maxSize - 1 more.
-    const RowSpan seedSpan = quickRowSpan(graph, seed);
+    const RowSpan seedSpan = rowSpan(graph, seed);
     SearchState state;
     state.node = seed;
     state.nextEntry = seedSpan.first;

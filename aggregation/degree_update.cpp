@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "labels.hpp"
-#include "row_spans.hpp"
+#include "ring_queue.hpp"
 
 namespace coarsen {
 
@@ -13,30 +13,29 @@ void updateDegrees(const RowStartMatrix& graph, const NodeList& best, int32_t se
     const int32_t* colIndex = graph.colIndex;
     // 1. Touching.
     for (int32_t k = 0; k < best.count; ++k) {
-        const RowSpan span = quickRowSpan(graph, best.nodes[static_cast<size_t>(k)]);
+        const RowSpan span = rowSpan(graph, best.nodes[static_cast<size_t>(k)]);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t y = colIndex[e];
             if (labels[y - 1] != freeLabel) {
                 continue;  // a member of this or an earlier aggregate
             }
-            const int32_t d = degree[y - 1];
-            if (d > 0) {
-                degree[y - 1] = touchedDegree(d - 1);  // first touch in this update
+            const int32_t stored = degree[y - 1];
+            if (!isTouched(stored)) {
+                degree[y - 1] = touchedDegree(stored - 1);  // first touch in this update
                 frontier.push_back(y);
             } else {
-                degree[y - 1] = d + 1;  // one more entry gone: -(remaining - 1)
+                degree[y - 1] = touchedDegree(remainingOfTouched(stored) - 1);  // one more gone
             }
         }
     }
     // 2. Settling, in the order of first touch.
     const int32_t bucketCount = static_cast<int32_t>(buckets.size());
     for (const int32_t y : frontier) {
-        const int32_t encoded = degree[y - 1];
-        if (encoded == 0) {
+        const int32_t remaining = remainingOfTouched(degree[y - 1]);
+        if (remaining == 0) {
             labels[y - 1] = seed;  // no free neighbour left: absorbed
             continue;
         }
-        const int32_t remaining = remainingOfTouched(encoded);
         degree[y - 1] = remaining;
         // A negative remaining degree (only for a pattern that is not
         // symmetric) goes to bucket 0: see bucketOf.

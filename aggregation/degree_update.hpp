@@ -8,17 +8,18 @@
 
 #include "degree_buckets.hpp"
 #include "node_list.hpp"
-#include "ring_queue.hpp"
 #include "row_start_matrix.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
 
 /// While one update runs, a node touched in it holds its remaining degree
-/// negated in `degree` (0 when none is left); the sign tells a first touch
-/// from a later one. These two helpers are the only place that encodes it.
+/// negated in `degree` (0 when none is left); an untouched free node holds
+/// its remaining degree, at least 1, so the sign tells a first touch from a
+/// later one. These three helpers are the only place that encodes it.
 inline int32_t touchedDegree(int32_t remaining) { return -remaining; }
 inline int32_t remainingOfTouched(int32_t encoded) { return -encoded; }
+inline bool isTouched(int32_t stored) { return stored <= 0; }
 
 /// Phase 1: for each member of best (list order) and each entry of its row
 /// (index order) to a free node y, lower y's remaining degree, queueing y in

@@ -23,7 +23,4 @@ constexpr int32_t onPathMark = -1;
 constexpr int32_t summedMark = -2;
 constexpr int32_t inReachMark = -3;
 
-/// A queue pop or a seed draw that found nothing.
-constexpr int32_t noNode = -1;
-
 }  // namespace coarsen

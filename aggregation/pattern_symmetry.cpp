@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "prefix_sum.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -51,15 +52,9 @@ bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
         if (first == noRowStart) {
             continue;  // nothing to pair: a row listing i failed at its cursor, nnz
         }
-        // The row ends where the next row with a start begins (rowSpan's
-        // rule, written out: through rowSpan this pass takes a third longer).
-        // Each row marked -1 is looked at once here and once by the loop, so
-        // the pass stays linear.
-        int32_t next = i;
-        while (next < n && rowStart[next] == noRowStart) {
-            ++next;
-        }
-        const int32_t end = next == n ? nnz : rowStart[next];
+        // Each row marked -1 is looked at once by rowEnd and once by the
+        // loop, so the pass stays linear.
+        const int32_t end = rowEnd(matrix, i);
         // The columns below i come first. Earlier rows must have paired
         // exactly these, so the cursor must stand just past them; as they
         // were paired in row order, they ascend and none is below 1.
@@ -91,19 +86,17 @@ bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
 }
 
 PatternAsymmetry findPatternAsymmetry(const RowStartMatrix& matrix) {
-    // 1. Counting transpose: listing[j] holds the rows that
-    // list j, in row order, with multiplicity.
+    // 1. Counting transpose: listing[listingStart[j-1]..listingStart[j]-1]
+    //    holds the rows that list j, in row order, with multiplicity.
     const int32_t n = matrix.n;
     std::vector<int32_t> listingStart(static_cast<size_t>(n) + 1, 0);
     for (int32_t i = 1; i <= n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
         for (int32_t e = span.first; e <= span.last; ++e) {
-            ++listingStart[static_cast<size_t>(matrix.colIndex[e])];
+            ++listingStart[static_cast<size_t>(matrix.colIndex[e] - 1)];
         }
     }
-    for (int32_t j = 1; j <= n; ++j) {
-        listingStart[static_cast<size_t>(j)] += listingStart[static_cast<size_t>(j - 1)];
-    }
+    listingStart[static_cast<size_t>(n)] = countsToStarts(listingStart.data(), n);
     std::vector<int32_t> listing(static_cast<size_t>(listingStart[static_cast<size_t>(n)]));
     std::vector<int32_t> place(listingStart.begin(), listingStart.end() - 1);
     for (int32_t i = 1; i <= n; ++i) {

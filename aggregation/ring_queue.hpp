@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "labels.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
+
+/// What a pop from an empty queue gives, and so a seed draw that found
+/// nothing: no node (nodes are numbered from 1).
+constexpr int32_t noNode = -1;
 
 /// Items lie in the slots after head up to and including tail, with
 /// wrap-around, oldest first. tail == head means empty unless full.

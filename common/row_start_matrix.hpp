@@ -5,6 +5,12 @@
 // a 1-based column number and a value. There is no (n+1)-th row pointer: the
 // end of a row is found by looking ahead to the next row that has a start, and
 // the last such row ends at nnz-1.
+//
+// A row holds no entries in one of two forms: it is marked noRowStart, or it
+// is a zero-length row: its start is not noRowStart but equals the start of
+// the next row that has one (nnz when none follows), so that rowSpan gives it
+// an empty span (first, first - 1). The modules accept both forms; the kept
+// transpose of the weights holds no zero-length row, their result may.
 #pragma once
 
 #include <cstdint>
@@ -36,23 +42,39 @@ struct RowSpan {
     int32_t last;
 };
 
+/// One past the last entry of row `row` (1-based), a row whose start is not
+/// noRowStart: the start of the nearest row below it whose start is not
+/// noRowStart, or nnz when there is none. This look-ahead crosses one step per
+/// row marked noRowStart; it is the one place that finds a row's end from the
+/// starts (computeRowLasts' table holds what it finds).
+inline int32_t rowEnd(const RowStartMatrix& matrix, int32_t row) {
+    int32_t next = row;  // 0-based position: rowStart[next] belongs to row next+1
+    while (next < matrix.n && matrix.rowStart[next] == noRowStart) {
+        ++next;
+    }
+    return next == matrix.n ? matrix.nnz : matrix.rowStart[next];
+}
+
 /// The span of row `row` (1-based, in 1..n). A row marked noRowStart gives
-/// (-1, -2); otherwise the row ends just before the next row below it whose
-/// start is not noRowStart, or at nnz-1 when there is none.
+/// (noRowStart, noRowLast); otherwise the row ends just before rowEnd, taken
+/// from the row-end table when the matrix has one. The common case comes
+/// first, in one step: no table, and the next row has a start, so the row
+/// ends just before it (on grids the walks are measurably faster this way).
 inline RowSpan rowSpan(const RowStartMatrix& matrix, int32_t row) {
     const int32_t first = matrix.rowStart[row - 1];
+    if (matrix.rowLastTable == nullptr && row < matrix.n && first != noRowStart) {
+        const int32_t next = matrix.rowStart[row];
+        if (next != noRowStart) {
+            return {first, next - 1};
+        }
+    }
     if (first == noRowStart) {
         return {noRowStart, noRowLast};
     }
     if (matrix.rowLastTable != nullptr) {
         return {first, matrix.rowLastTable[row - 1]};
     }
-    int32_t next = row;  // 0-based position: rowStart[next] belongs to row next+1
-    while (next < matrix.n && matrix.rowStart[next] == noRowStart) {
-        ++next;
-    }
-    const int32_t last = (next == matrix.n) ? matrix.nnz - 1 : matrix.rowStart[next] - 1;
-    return {first, last};
+    return {first, rowEnd(matrix, row) - 1};
 }
 
 /// The last entry index of row `row` alone (-2 for a row marked noRowStart).
@@ -64,9 +86,5 @@ inline int32_t rowLast(const RowStartMatrix& matrix, int32_t row) {
 inline int32_t rowLength(RowSpan span) {
     return span.last >= span.first ? span.last - span.first + 1 : 0;
 }
-
-/// rowLasts[i-1] = rowSpan(matrix, i).last for every row i, in one backward
-/// pass. rowLasts: n elements, written; allocated by the caller.
-void computeRowLasts(const RowStartMatrix& matrix, int32_t* rowLasts);
 
 }  // namespace coarsen

@@ -4,6 +4,7 @@
 // first two dimensions of rowStart) holds, per node, the node number of its
 // aggregate's seed, or 0 for a node whose row holds no entry.
 #include <cstdint>
+#include <limits>
 
 #include "aggregate_graph.hpp"
 #include "gateway.hpp"
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* usage = "labels = Korvane(maxSize, rowStart, colIndex, value, n, nnz)";
 
 // The largest n x (maxSize + 1) for which the bucket sizes are defined.
-constexpr int64_t largestNodeSlots = 2147483647;
+constexpr int64_t largestNodeSlots = std::numeric_limits<int32_t>::max();
 
 void aggregateResult(const coarsen::Gateway& gateway) {
     using namespace coarsen;
@@ -41,9 +42,8 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     }
     if (static_cast<int64_t>(n) * (static_cast<int64_t>(maxSize) + 1) > largestNodeSlots) {
         failCall(gateway, "badMaxSize",
-                 "maxSize = %d is too large for n = %d: n x (maxSize + 1) must not exceed "
-                 "2147483647",
-                 maxSize, n);
+                 "maxSize = %d is too large for n = %d: n x (maxSize + 1) must not exceed %lld",
+                 maxSize, n, static_cast<long long>(largestNodeSlots));
     }
 
     // 3. The matrix: row starts, columns, a symmetric pattern. Sorted rows,

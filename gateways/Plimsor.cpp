@@ -42,11 +42,9 @@ struct WorkspaceRelease {
 void reportFault(const Gateway& gateway, const WeightInput& input, const WeightCheck& check) {
     switch (check.fault) {
         case WeightFault::badRowStart:
-            requireValidRowStarts(gateway, input.rowStart, input.n, input.nnz);
-            break;
+            failRowStarts(gateway, check.rowStarts, input.rowStart, input.nnz);
         case WeightFault::badColumn:
-            failCall(gateway, "badColumn", "colIndex(%d) = %d lies outside 1..n = %d",
-                     check.entry + 1, input.colIndex[check.entry], input.n);
+            failColumn(gateway, input.colIndex, check.entry, input.n);
         case WeightFault::unsortedRow:
             failCall(gateway, "unsortedRow",
                      "row %d of colIndex is not in ascending column order: colIndex(%d) = %d "

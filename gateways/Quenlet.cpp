@@ -17,9 +17,7 @@ void buildRowStartResult(const coarsen::Gateway& gateway) {
     const DoubleArray rowNumbers = readDoubleArray(gateway, 0, "rowNumbers");
     const int32_t n = readCount(gateway, 1, "n");
     const int32_t nnz = readCount(gateway, 2, "nnz");
-    if (n < 0) {
-        failCall(gateway, "badSize", "n = %d must not be negative", n);
-    }
+    requireNonNegative(gateway, n, "n");
     requireAtLeast(gateway, "rowNumbers", rowNumbers.count, nnz, "nnz");
 
     int32_t* rowStart = createInt32Result(gateway, 0, 1, static_cast<size_t>(n));

@@ -151,16 +151,19 @@ MatrixArguments readMatrixArguments(const Gateway& gateway, int firstPosition) {
     return matrix;
 }
 
+void requireNonNegative(const Gateway& gateway, int32_t count, const char* name) {
+    if (count < 0) {
+        failCall(gateway, "badSize", "%s = %d must not be negative", name, count);
+    }
+}
+
 void requireMatrixSizes(const Gateway& gateway, const MatrixArguments& matrix, int32_t smallestN) {
-    if (matrix.n < smallestN) {
-        if (smallestN == 0) {
-            failCall(gateway, "badSize", "n = %d must not be negative", matrix.n);
-        }
+    if (smallestN == 0) {
+        requireNonNegative(gateway, matrix.n, "n");
+    } else if (matrix.n < smallestN) {
         failCall(gateway, "badSize", "n = %d must be at least %d", matrix.n, smallestN);
     }
-    if (matrix.nnz < 0) {
-        failCall(gateway, "badSize", "nnz = %d must not be negative", matrix.nnz);
-    }
+    requireNonNegative(gateway, matrix.nnz, "nnz");
     requireExactly(gateway, "rowStart", matrix.rowStart.count, matrix.n, "n");
     requireAtLeast(gateway, "colIndex", matrix.colIndex.count, matrix.nnz, "nnz");
     requireAtLeast(gateway, "value", matrix.value.count, matrix.nnz, "nnz");
@@ -181,9 +184,13 @@ Dimensions readFirstTwoDimensions(const Gateway& gateway, int position, const ch
 void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int32_t n,
                            int32_t nnz) {
     const RowStartCheck check = checkRowStarts(rowStart, n, nnz);
-    if (check.fault == RowStartFault::none) {
-        return;
+    if (check.fault != RowStartFault::none) {
+        failRowStarts(gateway, check, rowStart, nnz);
     }
+}
+
+void failRowStarts(const Gateway& gateway, const RowStartCheck& check, const int32_t* rowStart,
+                   int32_t nnz) {
     if (check.fault == RowStartFault::noStartForEntries) {
         failCall(gateway, "badRowStart", "every rowStart is -1 but nnz = %d entries are given",
                  nnz);
@@ -196,9 +203,13 @@ void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int3
                            int32_t n) {
     const int32_t entry = findColumnOutsideRange(colIndex, nnz, n);
     if (entry >= 0) {
-        failCall(gateway, "badColumn", "colIndex(%d) = %d lies outside 1..n = %d", entry + 1,
-                 colIndex[entry], n);
+        failColumn(gateway, colIndex, entry, n);
     }
+}
+
+void failColumn(const Gateway& gateway, const int32_t* colIndex, int32_t entry, int32_t n) {
+    failCall(gateway, "badColumn", "colIndex(%d) = %d lies outside 1..n = %d", entry + 1,
+             colIndex[entry], n);
 }
 
 SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name) {

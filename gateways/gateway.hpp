@@ -98,6 +98,9 @@ struct MatrixArguments {
     int32_t nnz;
 };
 MatrixArguments readMatrixArguments(const Gateway& gateway, int firstPosition);
+/// Module:badSize unless the count argument `name` is 0 or more.
+void requireNonNegative(const Gateway& gateway, int32_t count, const char* name);
+
 /// Module:badSize unless n >= smallestN, nnz >= 0, rowStart holds exactly n
 /// elements, and colIndex and value at least nnz each.
 void requireMatrixSizes(const Gateway& gateway, const MatrixArguments& matrix, int32_t smallestN);
@@ -113,6 +116,13 @@ Dimensions readFirstTwoDimensions(const Gateway& gateway, int position, const ch
 /// row-start invariants or names a column outside 1..n.
 void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int32_t n,
                            int32_t nnz);
+/// Module:badRowStart for the breach `check` that checkRowStarts found in
+/// rowStart (for nnz entries), for a core that ran the check itself.
+[[noreturn]] void failRowStarts(const Gateway& gateway, const RowStartCheck& check,
+                                const int32_t* rowStart, int32_t nnz);
+/// Module:badColumn for colIndex[entry] (0-based), a column outside 1..n.
+[[noreturn]] void failColumn(const Gateway& gateway, const int32_t* colIndex, int32_t entry,
+                             int32_t n);
 void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz,
                            int32_t n);
 

@@ -23,13 +23,14 @@ done
 echo "== korvane_cost: Korvane's cost by kind of graph and maxSize"
 "$build/bench/korvane_cost" | tee "$out/korvane_cost.md"
 echo "== Octave: modules against vectorised Octave, in one process"
-# The benchmark's own modules: the host floor, the large graphs, and the
-# count of closed paths (over the aggregation core).
+# The benchmark's own modules: the host floor, one pass over a sparse
+# matrix, the large graphs, and the count of closed paths (over the aggregation core).
 # flags.txt's flags less hidden visibility (these helpers export their
 # mexFunction without the modules' export list).
 core_flags="-fPIC $(awk '$1 == "cxx" || $1 == "optimize" { for (i = 2; i <= NF; i++) if ($i != "-fvisibility=hidden") printf "%s ", $i }' "$root/flags.txt")"
 aggregation_core=$(ls "$root"/common/*.cpp "$root"/aggregation/*.cpp)
 (cd "$helpers" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o hostFloor "$root/bench/octave/hostFloor.cpp" &&
+  CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o sparsePass "$root/bench/octave/sparsePass.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o benchGraph -I"$root/tests/support" -I"$root/common" \
     "$root/bench/octave/benchGraph.cpp" "$root/tests/support/test_graphs.cpp" "$root/common/row_start_matrix.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o korvanePaths -I"$root/aggregation" -I"$root/common" \

@@ -50,7 +50,11 @@ function H = amgSetup(A, varargin)
 %                  l1-Jacobi, independent of the order of the unknowns;
 %     'sweeps'     smoothing sweeps before and after each coarse
 %                  correction (default 1);
-%     'coarsest'   largest order solved directly (default 500);
+%     'coarsest'   largest order solved directly (default 500); a level
+%                  whose aggregation would keep more than 9 in 10 of its
+%                  unknowns (a graph of mostly isolated nodes, or without
+%                  negative off-diagonal entries) is solved directly too,
+%                  whatever its order;
 %     'maxLevels'  most levels (default 25);
 %     'verbose'    true to print each level as it is built (default false);
 %     'nonsymmetric'      true to accept a matrix that is not symmetric

@@ -1,9 +1,9 @@
 #include "weight_pipeline.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "relative_threshold.hpp"
+#include "row_last_table.hpp"
 #include "scale_row.hpp"
 #include "symmetric_average.hpp"
 
@@ -20,9 +20,7 @@ RowStartMatrix workingMatrix(const WeightInput& input, const WeightWorkspace& wo
     matrix.colIndex = input.colIndex;
     matrix.value = workspace.workingValues.data();
     matrix.rowStart = input.rowStart;
-    // Without rows marked noRowStart the look-ahead of rowSpan stops at the
-    // next row at once, so the table is only built when such rows exist.
-    matrix.rowLastTable = workspace.rowLasts.empty() ? nullptr : workspace.rowLasts.data();
+    matrix.rowLastTable = rowLastTableOf(workspace.rowLasts);
     return matrix;
 }
 
@@ -88,14 +86,7 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     // The working copy of the values is written in full by the fused pass,
     // so it needs no fill of its own.
     workspace.workingValues.resize(static_cast<size_t>(input.nnz));
-    if (std::find(input.rowStart, input.rowStart + input.n, noRowStart) != input.rowStart + input.n) {
-        workspace.rowLasts.resize(static_cast<size_t>(input.n));
-        RowStartMatrix seed;
-        seed.n = input.n;
-        seed.nnz = input.nnz;
-        seed.rowStart = input.rowStart;
-        computeRowLasts(seed, workspace.rowLasts.data());
-    }
+    workspace.rowLasts = rowLastTableFor(workingMatrix(input, workspace));
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
     WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(input.n), 0);

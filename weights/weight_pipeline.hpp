@@ -3,9 +3,7 @@
 // the caller has created the results at that count, the fill.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "row_start_checks.hpp"
 #include "row_start_matrix.hpp"
@@ -39,7 +37,7 @@ struct WeightCheck {
 /// The call's working memory, all of it: released by releaseWorkspace.
 struct WeightWorkspace {
     WorkingVector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
-    WorkingVector<int32_t> rowLasts;      ///< n, or none when no row is marked noRowStart: the row-end table
+    WorkingVector<int32_t> rowLasts;      ///< the row-end table of S, from rowLastTableFor
     KeptTranspose transposed;           ///< the kept transpose of S
 };
 

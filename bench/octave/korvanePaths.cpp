@@ -30,7 +30,6 @@
 #include "labels.hpp"
 #include "node_list.hpp"
 #include "pendant_aggregate.hpp"
-#include "row_spans.hpp"
 #include "mex.h"
 
 namespace {

@@ -18,7 +18,7 @@ using testing::TestMatrix;
 
 // A random graph with a symmetric pattern: repeated edges, diagonals, tied
 // or differing values in the two directions, rows shuffled or ascending,
-// and empty rows of both forms.
+// rows marked -1 and zero-length rows.
 TestMatrix randomSymmetricGraph(std::mt19937& random, int32_t n, int32_t edges) {
     std::uniform_int_distribution<int32_t> node(1, n);
     std::uniform_int_distribution<int32_t> coin(0, 9);
@@ -61,8 +61,8 @@ TestMatrix randomSymmetricGraph(std::mt19937& random, int32_t n, int32_t edges) 
             matrix.value.push_back(value);
         }
     }
-    // A first row of the second form must start at 0, as it does; a run of
-    // trailing rows of the second form starts at nnz, as it does.
+    // A zero-length first row must start at 0, as it does; a run of
+    // trailing zero-length rows starts at nnz, as it does.
     return matrix;
 }
 

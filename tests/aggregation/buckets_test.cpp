@@ -77,7 +77,7 @@ TEST(DegreeBuckets, RoomStaysLinearWhenTheLongestRowReachesMaxSize) {
 
 TEST(DegreeBuckets, HighDegreesShareTheLastBucketAndEmptyRowsComeFirst) {
     // Node 1 (degree 3) and node 4 (degree 2) with maxSize 2; node 5 has a
-    // row marked -1 and node 6 an empty row of the other form.
+    // row marked -1 and node 6 a zero-length row.
     const TestMatrix base = fromTriples(6, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {2, 1, 1}, {3, 1, 1},
                                             {4, 1, 1}, {4, 4, 1}});
     TestMatrix graph = base;

@@ -45,8 +45,7 @@ TEST(SortedSymmetricPattern, TellsTheCommonInputFromEveryOther) {
 // The one pass against its definition, checked a piece at a time: columns
 // in 1..n, every row ascending, and the general symmetry check. Small random
 // matrices, half of them symmetric as made, the rest with one corruption;
-// rows without entries in both forms (marked -1, or starting where the next
-// row starts), diagonals and repeated pairs.
+// rows marked -1 and zero-length rows, diagonals and repeated pairs.
 bool matchesDefinition(const testing::TestMatrix& matrix) {
     const RowStartMatrix view = matrix.view();
     for (const int32_t column : matrix.colIndex) {

@@ -1,5 +1,4 @@
-// NodeList and RingQueue: reset, copy, ring order, full flag, compaction;
-// the one-step row span of the hot paths.
+// NodeList and RingQueue: reset, copy, ring order, full flag, compaction.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -7,7 +6,6 @@
 
 #include "node_list.hpp"
 #include "ring_queue.hpp"
-#include "row_spans.hpp"
 
 namespace coarsen {
 namespace {
@@ -119,42 +117,6 @@ TEST(RingQueue, CompactBeyondTheInt32LimitFailsAndLeavesTheQueue) {
     EXPECT_THROW(compact(queue, nullptr), std::bad_alloc);
     EXPECT_EQ(queue.capacity, 1 << 30);
     EXPECT_TRUE(queue.items.empty());
-}
-
-// Every row of graphs that mix rows marked -1 (alone, in runs, first and
-// last), rows of the second empty form and rows with entries: the one-step
-// span equals rowSpan's, with and without a row-end table.
-TEST(QuickRowSpan, EqualsRowSpanForEveryRowForm) {
-    struct Case {
-        std::vector<int32_t> rowStart;
-        int32_t nnz;
-    };
-    const std::vector<Case> cases = {
-        {{0, 2, 3}, 5},                 // rows with entries, last row to nnz - 1
-        {{-1, 0, -1, -1, 2, 2}, 4},     // -1 first, a run of -1, a second-form row
-        {{0, 1, 1, -1}, 3},             // second-form row, -1 last
-        {{0, 0, 0}, 0},                 // only second-form rows
-        {{-1, -1}, 0},                  // only rows marked -1
-        {{0, 3, -1, 3, -1}, 6},         // -1 between rows with entries
-    };
-    for (const Case& c : cases) {
-        const int32_t n = static_cast<int32_t>(c.rowStart.size());
-        const std::vector<int32_t> colIndex(static_cast<size_t>(c.nnz), 1);
-        const std::vector<double> value(static_cast<size_t>(c.nnz), 1.0);
-        RowStartMatrix graph{n, c.nnz, colIndex.data(), value.data(), c.rowStart.data(), nullptr};
-        std::vector<int32_t> rowLasts(static_cast<size_t>(n));
-        computeRowLasts(graph, rowLasts.data());
-        for (const int32_t* table : {static_cast<const int32_t*>(nullptr),
-                                     static_cast<const int32_t*>(rowLasts.data())}) {
-            graph.rowLastTable = table;
-            for (int32_t row = 1; row <= n; ++row) {
-                const RowSpan expected = rowSpan(graph, row);
-                const RowSpan actual = quickRowSpan(graph, row);
-                EXPECT_EQ(actual.first, expected.first) << "row " << row;
-                EXPECT_EQ(actual.last, expected.last) << "row " << row;
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// rowSpan, rowLast and the row-end table over the two forms of empty row.
+// rowSpan, rowLast and the row-end table over both forms of empty row: a row
+// marked -1 and a zero-length row.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "row_last_table.hpp"
 #include "row_start_matrix.hpp"
 
 namespace coarsen {
@@ -17,13 +19,20 @@ struct SpanCase {
 
 const std::vector<SpanCase> spanCases = {
     {"marked rows between and after", {0, -1, 2, -1}, 5, {{0, 1}, {-1, -2}, {2, 4}, {-1, -2}}},
-    {"empty row of the second form", {0, 2, 2}, 3, {{0, 1}, {2, 1}, {2, 2}}},
+    {"zero-length row", {0, 2, 2}, 3, {{0, 1}, {2, 1}, {2, 2}}},
     {"last row starts at nnz", {0, 3}, 3, {{0, 2}, {3, 2}}},
     {"single row", {0}, 4, {{0, 3}}},
     {"single row without entries", {0}, 0, {{0, -1}}},
     {"run of marked rows to the end", {0, 1, -1, -1, -1}, 6, {{0, 0}, {1, 5}, {-1, -2}, {-1, -2}, {-1, -2}}},
     {"every row marked", {-1, -1}, 0, {{-1, -2}, {-1, -2}}},
     {"marked first row", {-1, 0, -1, 2}, 4, {{-1, -2}, {0, 1}, {-1, -2}, {2, 3}}},
+    {"rows with entries, the last to nnz - 1", {0, 2, 3}, 5, {{0, 1}, {2, 2}, {3, 4}}},
+    {"a run of marked rows, then zero-length rows", {-1, 0, -1, -1, 2, 2}, 4,
+     {{-1, -2}, {0, 1}, {-1, -2}, {-1, -2}, {2, 1}, {2, 3}}},
+    {"a zero-length row, a marked last row", {0, 1, 1, -1}, 3, {{0, 0}, {1, 0}, {1, 2}, {-1, -2}}},
+    {"only zero-length rows", {0, 0, 0}, 0, {{0, -1}, {0, -1}, {0, -1}}},
+    {"marked rows between rows with entries", {0, 3, -1, 3, -1}, 6,
+     {{0, 2}, {3, 2}, {-1, -2}, {3, 5}, {-1, -2}}},
 };
 
 RowStartMatrix matrixOver(const SpanCase& c) {

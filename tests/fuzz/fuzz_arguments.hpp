@@ -60,7 +60,7 @@ inline double fuzzValue(FuzzedDataProvider& data) {
 }
 
 /// Rows of up to `maxRow` entries each, columns in 1..n, each row ascending
-/// when `ascending`; empty rows of both forms (-1, or the next row's start).
+/// when `ascending`; rows marked -1 and zero-length rows.
 inline FuzzMatrix fuzzMatrix(FuzzedDataProvider& data, int32_t n, int maxRow, bool ascending) {
     FuzzMatrix matrix;
     matrix.n = n;

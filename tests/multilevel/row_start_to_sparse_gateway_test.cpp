@@ -47,7 +47,7 @@ TEST(RowStartToSparseGateway, GivesTheSparseMatrixAtItsExactSize) {
         {"only nnz entries read", {{0, 1}, {2, 1, 7}, {2, 1, 9}, {2, 2}}, {{1, 2, 2}, {2, 1, 1}}},
         {"repeats summed in order, zero sums dropped", {{0, 3}, {1, 1, 1, 2}, {1e16, 1, -1e16, 0}, {2, 4}},
          {}},
-        {"an empty row of the second form", {{0, 0, 1}, {1, 3, 1}, {1, 2, 3}, {3, 2}},
+        {"a zero-length row", {{0, 0, 1}, {1, 3, 1}, {1, 2, 3}, {3, 2}},
          {{2, 1, 1}, {3, 3, 2}}},
         {"no rows", {{}, {}, {}, {0, 0}}, {}},
     };

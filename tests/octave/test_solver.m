@@ -136,11 +136,8 @@ end
 function checkNonsymmetric()
   % Upwind convection-diffusion: not symmetric, accepted on request and
   % solved with flexible GMRES; the preconditioner serves gmres.
-  side = 30;
-  e = ones(side, 1);
-  T = spdiags([-1.5 * e, 2.5 * e, -e], -1:1, side, side);
-  A = kron(speye(side), T) + kron(T, speye(side));
-  b = rand(side^2, 1);
+  A = convectionDiffusion(30);
+  b = rand(900, 1);
   expectError(@() amgSetup(A), 'amgSetup:notSymmetric');
   H = amgSetup(A, 'nonsymmetric', true, 'coarsest', 40);
   expect(numel(H) >= 2 && ~isempty(H(1).transposed), 'nonsymmetric: %d levels', numel(H));
@@ -152,6 +149,11 @@ function checkNonsymmetric()
   [x, flag, ~, iter] = gmres(A, b, [], 1e-8, 40, amgPreconditioner(H));
   expect(flag == 0 && norm(b - A * x) / norm(b) <= 1e-6 && iter(2) <= 20, ...
          'gmres with the preconditioner: flag %d, %d iterations', flag, iter(2));
+  % One level too large for the dense solve: a sparse LU factorisation.
+  H = amgSetup(convectionDiffusion(50), 'nonsymmetric', true, 'maxLevels', 1);
+  [x, flag, relres, iter] = amgSolve(H, ones(2500, 1));
+  expect(strcmp(H.solver.kind, 'lu') && flag == 0 && relres <= 1e-8 && iter == 1, ...
+         'one large non-symmetric level: %s, flag %d, %d iterations', H.solver.kind, flag, iter);
   % A negative definite matrix, accepted when the diagonal's sign is waived.
   N = -gallery('poisson', 24);
   H = amgSetup(N, 'positiveDiagonal', false, 'coarsest', 40);
@@ -229,6 +231,13 @@ function expect(condition, varargin)
   if ~condition
     error('test_solver:failed', varargin{:});
   end
+end
+
+function A = convectionDiffusion(side)
+  % Diffusion with upwind convection on a side x side grid.
+  e = ones(side, 1);
+  T = spdiags([-1.5 * e, 2.5 * e, -e], -1:1, side, side);
+  A = kron(speye(side), T) + kron(T, speye(side));
 end
 
 function A = gridLaplacian3(side)

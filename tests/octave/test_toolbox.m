@@ -24,7 +24,7 @@ expectEqual({rowStart, colIndex, value}, {int32([0 1]), int32([2 1]), [5 6]}, 'f
 
 % A start equal to the next row's is an empty row too.
 expectEqual(rowStartToSparse(int32([0 0 1]), int32([1 3 1]), [1 2 3], 3, 2), ...
-            sparse([2 3], [1 3], [1 2], 3, 3), 'empty row of the second form');
+            sparse([2 3], [1 3], [1 2], 3, 3), 'a zero-length row');
 
 expectError(@() sparseToRowStart(), 'sparseToRowStart:nargin');
 expectError(@() sparseToRowStart(sparse(2, 3)), 'sparseToRowStart:badMatrix');

@@ -137,7 +137,7 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
 // The pipeline's fused pass, seen through the working values it leaves:
 // every row's minimum divides only its own entries, whichever form its
 // neighbours' empty rows take.
-TEST(WeightPipeline, EmptyRowsOfBothFormsKeepTheirNeighboursApart) {
+TEST(WeightPipeline, MarkedAndZeroLengthRowsKeepTheirNeighboursApart) {
     // Row 1 marked -1, row 2 a zero-length row, rows 3 and 4 with entries.
     const TestMatrix matrix = makeMatrix({-1, 0, 0, 2}, {1, 2, 4}, {-4, 2, -1});
     const std::vector<double> columnScale(4, 1.0);

@@ -80,8 +80,9 @@ void expectSameAsReference(const Case& c, const std::string& name) {
 }
 
 // A random matrix: rows in ascending column order with repeats, diagonal
-// entries, empty rows of both forms, values drawn from a small set so that
-// ties are common, with NaN, +-Inf, +-0 and the drop tolerance among them.
+// entries, rows marked -1 and zero-length rows, values drawn from a small
+// set so that ties are common, with NaN, +-Inf, +-0 and the drop tolerance
+// among them.
 Case randomCase(std::mt19937& random) {
     auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     Case c;
