@@ -92,7 +92,8 @@ double timeCall(const TestMatrix& graph, int32_t maxSize, double limit) {
     coarsen::InterruptCheck check;
     check.query = pastDeadline;
     const Clock::time_point start = Clock::now();
-    deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
+    deadline =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     try {
         coarsen::aggregateGraph(labels.data(), maxSize, graph.view(), check);
     } catch (const coarsen::Interrupted&) {
@@ -120,7 +121,9 @@ int main() {
     kinds.push_back({"random, mean degree 30", randomGraph(100000, 30, 1)});
     kinds.push_back({"random, mean degree 100", randomGraph(100000, 100, 1)});
     kinds.push_back({"complete graph of 100 nodes", randomGraph(100, 99, 1)});
-    std::printf("| graph | n | nnz | seconds per call for maxSize 2, 3, ... | largest maxSize under 1 s |\n");
+    std::printf(
+        "| graph | n | nnz | seconds per call for maxSize 2, 3, ... | largest maxSize under 1 s "
+        "|\n");
     std::printf("|---|---|---|---|---|\n");
     for (const Kind& kind : kinds) {
         std::string times;
@@ -133,14 +136,14 @@ int main() {
                 }
             }
             char text[32];
-            std::snprintf(text, sizeof text, best < 0 ? "%s> %.0f" : "%s%.3g", times.empty() ? "" : ", ",
-                          best < 0 ? limit : best);
+            std::snprintf(text, sizeof text, best < 0 ? "%s> %.0f" : "%s%.3g",
+                          times.empty() ? "" : ", ", best < 0 ? limit : best);
             times += text;
             if (best < 0 || best > second) break;
             underASecond = maxSize;
         }
-        std::printf("| %s | %d | %d | %s | %d |\n", kind.name.c_str(), kind.graph.n, kind.graph.nnz(),
-                    times.c_str(), underASecond);
+        std::printf("| %s | %d | %d | %s | %d |\n", kind.name.c_str(), kind.graph.n,
+                    kind.graph.nnz(), times.c_str(), underASecond);
         std::fflush(stdout);
     }
     return 0;

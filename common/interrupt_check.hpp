@@ -26,9 +26,9 @@ constexpr int64_t workBetweenQueries = int64_t{1} << 18;
 /// The core's side of the interrupt: the query, and the work left until it
 /// is asked next.
 struct InterruptCheck {
-    InterruptQuery query = nullptr;           ///< nullptr: never interrupted
-    int64_t interval = workBetweenQueries;    ///< work between two queries, at least 1
-    int64_t workLeft = workBetweenQueries;    ///< work until the next query
+    InterruptQuery query = nullptr;         ///< nullptr: never interrupted
+    int64_t interval = workBetweenQueries;  ///< work between two queries, at least 1
+    int64_t workLeft = workBetweenQueries;  ///< work until the next query
 };
 
 /// Asks the query now and starts a new interval; throws Interrupted when an

@@ -6,38 +6,24 @@ namespace coarsen {
 
 namespace {
 
-// No row has named the column yet (rows are 1-based).
-constexpr int32_t noRow = 0;
-
 // The walk shared by the count and the fill: the rows in ascending order,
 // each row's repeated columns summed into one entry, in the order the row
 // lists them. `store(row, column, sum)` receives every nonzero sum, rows
 // ascending; within a row the columns come in order of first mention.
 template <typename Store>
 void mergeRows(const RowStartMatrix& matrix, RowMergeWorkspace& workspace, Store&& store) {
-    int32_t* lastRow = workspace.lastRow.data();
-    double* sum = workspace.sum.data();
-    WorkingVector<int32_t>& touched = workspace.touched;
-    for (int32_t i = 0; i < matrix.n; ++i) {
-        lastRow[i] = noRow;
-    }
+    SparseAccumulator& columns = workspace.columns;
+    columns.forgetPasses();
     for (int32_t row = 1; row <= matrix.n; ++row) {
         const RowSpan span = rowSpan(matrix, row);
-        touched.clear();
+        const AccumulatorPass pass = columns.startPass(row);
         for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t column = matrix.colIndex[e] - 1;
-            const double entry = matrix.value[e];
-            if (lastRow[column] != row) {
-                lastRow[column] = row;
-                sum[column] = entry;
-                touched.push_back(column);
-            } else {
-                sum[column] += entry;
-            }
+            pass.add(matrix.colIndex[e] - 1, matrix.value[e]);
         }
-        for (const int32_t column : touched) {
-            if (sum[column] != 0.0) {
-                store(row, column, sum[column]);
+        for (const int32_t column : columns.touched) {
+            const double sum = columns.sum[column];
+            if (sum != 0.0) {
+                store(row, column, sum);
             }
         }
     }
@@ -91,9 +77,7 @@ size_t countColumnsOfRowStart(const RowStartMatrix& matrix, RowMergeWorkspace& w
         }
         return static_cast<size_t>(matrix.nnz);
     }
-    workspace.lastRow.resize(n);
-    workspace.sum.resize(n);
-    workspace.touched.clear();
+    workspace.columns.reserve(n, 0);
     size_t stored = 0;
     mergeRows(withRowEnds, workspace, [&](int32_t, int32_t column, double) {
         ++count[column];

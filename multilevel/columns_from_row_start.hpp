@@ -13,6 +13,7 @@
 
 #include "compressed_columns.hpp"
 #include "row_start_matrix.hpp"
+#include "sparse_accumulator.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -20,13 +21,12 @@ namespace coarsen {
 /// Working memory of one conversion of an n-row matrix.
 struct RowMergeWorkspace {
     /// Some row names a column twice or out of order, or holds a zero: the
-    /// rows are merged (lastRow, sum and touched are used). Otherwise every
-    /// entry is stored as it is, by a plain counting transpose.
+    /// rows are merged (through `columns`). Otherwise every entry is stored
+    /// as it is, by a plain counting transpose.
     bool merge = false;
     WorkingVector<int32_t> rowLast;      ///< n: the row-end table of the matrix
-    WorkingVector<int32_t> lastRow;      ///< n: the row that last named column j (1-based, 0: none)
-    WorkingVector<double> sum;           ///< n: the running sum of (row, j)
-    WorkingVector<int32_t> touched;      ///< the columns of the current row, first mention first
+    SparseAccumulator columns;           ///< n slots, 0-based column j in slot j: the
+                                         ///< sums of (row, j), the 1-based row the pass
     WorkingVector<int32_t> cursor;       ///< n: entries of column j, then its placing cursor
 };
 

@@ -7,10 +7,6 @@ namespace coarsen {
 
 namespace {
 
-// lastColumn of a coarse row that no coarse column (numbered from 1) has
-// touched yet.
-constexpr int32_t untouched = 0;
-
 // Groups the fine nodes by aggregate with a counting sort (count, prefix
 // sum, place), so that the nodes of each aggregate come out ascending.
 void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
@@ -43,10 +39,7 @@ void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
         }
     }
 
-    workspace.lastColumn.assign(static_cast<size_t>(nc) + 1, untouched);
-    workspace.sum.resize(static_cast<size_t>(nc) + 1);
-    workspace.touched.clear();
-    workspace.touched.reserve(static_cast<size_t>(nc));
+    workspace.rows.reserve(static_cast<size_t>(nc) + 1, static_cast<size_t>(nc));
 }
 
 // Sorts a column's coarse rows: by insertion when they are few (a coarse
@@ -80,10 +73,8 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
     const int32_t* coarseOf = workspace.coarseOf.data();
     const int32_t* memberStart = workspace.memberStart.data();
     const int32_t* members = workspace.members.data();
-    int32_t* lastColumn = workspace.lastColumn.data();
-    double* sum = workspace.sum.data();
-    WorkingVector<int32_t>& touched = workspace.touched;
-    std::fill(lastColumn, lastColumn + static_cast<size_t>(nc) + 1, untouched);
+    SparseAccumulator& rows = workspace.rows;
+    rows.forgetPasses();
 
     size_t stored = 0;
     if (fill) {
@@ -92,7 +83,7 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
     // A 64-bit count, so that the loop ends for nc = 2^31 - 1 too.
     for (int64_t coarseColumn = 1; coarseColumn <= nc; ++coarseColumn) {
         const int32_t column = static_cast<int32_t>(coarseColumn);
-        touched.clear();
+        const AccumulatorPass pass = rows.startPass(column);
         const int32_t firstMember = memberStart[column];
         const int32_t endMember = memberStart[coarseColumn + 1];
         for (int32_t m = firstMember; m < endMember; ++m) {
@@ -102,24 +93,18 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
                 if (row == 0) {
                     continue;
                 }
-                const double entry = a.value[e];
-                if (lastColumn[row] != column) {
-                    lastColumn[row] = column;
-                    sum[row] = entry;
-                    touched.push_back(row);
-                } else {
-                    sum[row] += entry;
-                }
+                pass.add(row, a.value[e]);
             }
         }
         if (fill) {
-            sortRows(touched.data(), touched.size());
+            sortRows(rows.touched.data(), rows.touched.size());
         }
-        for (const int32_t row : touched) {
-            if (sum[row] != 0.0) {
+        for (const int32_t row : rows.touched) {
+            const double sum = rows.sum[row];
+            if (sum != 0.0) {
                 if (fill) {
                     out.rowIndex[stored] = static_cast<Index>(row - 1);
-                    out.value[stored] = sum[row];
+                    out.value[stored] = sum;
                 }
                 ++stored;
             }

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "compressed_columns.hpp"
+#include "sparse_accumulator.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -34,9 +35,8 @@ struct GalerkinWorkspace {
                                          ///< members[memberStart[I] .. memberStart[I+1] - 1]
     WorkingVector<int32_t> members;      ///< the fine nodes (0-based) of aggregates 1..nc,
                                          ///< grouped by aggregate, ascending within one
-    WorkingVector<int32_t> lastColumn;   ///< nc + 1: the coarse column that last touched row I
-    WorkingVector<double> sum;           ///< nc + 1: the running sum of Ac(I, current column)
-    WorkingVector<int32_t> touched;      ///< coarse rows of the current column, first touch first
+    SparseAccumulator rows;              ///< nc + 1 slots, coarse row I in slot I: the
+                                         ///< sums of Ac(I, J), coarse column J the pass
 };
 
 /// Frees every array of the workspace.

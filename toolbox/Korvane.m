@@ -59,8 +59,10 @@
 %   degree 10, 4 of mean degree 30 and 3 of mean degree 100; past that each
 %   step up in MAXSIZE multiplies the time by 2 to 10 or more. A complete
 %   graph of 100 nodes takes about 0.1 s with MAXSIZE 4 and more than 3 s
-%   with 5. The README has the table. Ctrl-C stops a running call within a fraction of
-%   a second, with the error Korvane:interrupted.
+%   with 5. The README has the table. Ctrl-C stops a running call within a
+%   fraction of a second, with the error Korvane:interrupted (under MATLAB
+%   through the matlab_interrupt line of flags.txt, which buildModules uses
+%   by default).
 %
 %   Memory: a call's working memory stays below 110 bytes per node and per
 %   entry (110 (N + NNZ) bytes) whatever MAXSIZE, all of it released before
