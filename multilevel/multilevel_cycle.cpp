@@ -80,7 +80,7 @@ class Cycle {
         const CycleLevel<Index>& level = levels_[k];
         LevelVectors& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(level.a.n);
-        countWork(interrupt_, static_cast<int64_t>(n) + static_cast<int64_t>(level.a.entryCount()));
+        countWork(interrupt_, workOf(level));
         if (level.coarsest) {
             directSolve(level.solve, r, x, vectors.scratch.data());
             return;
@@ -116,13 +116,20 @@ class Cycle {
     }
 
   private:
+    static int64_t workOf(const CycleLevel<Index>& level) {
+        return static_cast<int64_t>(level.a.n) + static_cast<int64_t>(level.a.entryCount());
+    }
+
     static size_t aggregateOf(const CycleLevel<Index>& level, size_t i) {
         return static_cast<size_t>(level.aggregate[i]) - 1;
     }
 
+    // The level's sweeps, each counted as work before it runs: a level of
+    // many sweeps is stopped within about one.
     void smooth(size_t k, const double* b, double* x) {
         const CycleLevel<Index>& level = levels_[k];
         for (int32_t sweep = 0; sweep < level.sweeps; ++sweep) {
+            countWork(interrupt_, workOf(level));
             if (level.smoother == LevelSmoother::l1Jacobi) {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
