@@ -22,11 +22,14 @@ int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow) {
     return static_cast<int32_t>(std::min<int64_t>(maxSize, canHold));
 }
 
-void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
-                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz,
+void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& caller,
                     InterruptCheck& interrupt) {
     // 1. The graph view, with the row-end table its walks need.
-    RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
+    const int32_t n = caller.n;
+    const int32_t* rowStart = caller.rowStart;
+    const int32_t* colIndex = caller.colIndex;
+    RowStartMatrix graph = caller;
+    graph.rowLastTable = nullptr;
     const WorkingVector<int32_t> rowLasts = rowLastTableFor(graph);
     graph.rowLastTable = rowLastTableOf(rowLasts);
 

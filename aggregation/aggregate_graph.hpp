@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "interrupt_check.hpp"
+#include "row_start_matrix.hpp"
 
 namespace coarsen {
 
@@ -13,22 +14,20 @@ namespace coarsen {
 /// remaining degree 1 forms a pendant aggregate, any other the best closed
 /// path through it of at most maxSize nodes; neighbours left without a free
 /// neighbour are absorbed.
-/// labels: n elements, zero on entry, written. rowStart: n, colIndex and
-/// value: nnz elements, read; a valid row-start matrix with columns in 1..n
-/// and a symmetric pattern (counted with multiplicity). maxSize >= 2, n >= 1.
+/// labels: graph.n elements, zero on entry, written. graph: read; a valid
+/// row-start matrix with columns in 1..n and a symmetric pattern (counted
+/// with multiplicity), n >= 1; its row-end table, if any, is not read (the
+/// driver makes the one its walks need). maxSize >= 2.
 /// Allocation failure: std::bad_alloc, with all working storage released.
 /// interrupt: counts the work of the seeds and of the search, and asks the
 /// host between them; an interrupt pending there throws Interrupted, with
 /// all working storage released and labels left undefined.
-void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
-                    const int32_t* colIndex, const double* value, int32_t n, int32_t nnz,
+void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& graph,
                     InterruptCheck& interrupt);
 /// The same for a caller that offers no way to stop it (tests, benchmarks).
-inline void aggregateGraph(int32_t* labels, int32_t maxSize, const int32_t* rowStart,
-                           const int32_t* colIndex, const double* value, int32_t n,
-                           int32_t nnz) {
+inline void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& graph) {
     InterruptCheck never;
-    aggregateGraph(labels, maxSize, rowStart, colIndex, value, n, nnz, never);
+    aggregateGraph(labels, maxSize, graph, never);
 }
 
 /// Capacity of the two node lists: maxSize, but never more than a list can

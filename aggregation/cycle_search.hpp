@@ -14,6 +14,7 @@
 // argument. The graph's pattern must be symmetric (the gateway checks it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -78,8 +78,7 @@ std::vector<int32_t> run(const TestMatrix& graph, int32_t maxSize, bool plainly)
                                                   graph.colIndex.data(), graph.value.data(),
                                                   graph.n, graph.nnz());
     } else {
-        coarsen::aggregateGraph(labels.data(), maxSize, graph.rowStart.data(),
-                                graph.colIndex.data(), graph.value.data(), graph.n, graph.nnz());
+        coarsen::aggregateGraph(labels.data(), maxSize, graph.view());
     }
     return labels;
 }

@@ -95,9 +95,7 @@ double timeCall(const TestMatrix& graph, int32_t maxSize, double limit) {
     deadline =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit));
     try {
-        coarsen::aggregateGraph(labels.data(), maxSize, graph.rowStart.data(),
-                                graph.colIndex.data(), graph.value.data(), graph.n, graph.nnz(),
-                                check);
+        coarsen::aggregateGraph(labels.data(), maxSize, graph.view(), check);
     } catch (const coarsen::Interrupted&) {
         return -1.0;
     }

@@ -29,10 +29,8 @@ const Input& grid() {
     static const Input input = [] {
         Input made{coarsen::testing::gridLaplacian2d(1000, 1000), {}, 0.25, 0, 0};
         made.columnScale.assign(static_cast<size_t>(made.matrix.n), 1.0);
-        const coarsen::WeightInput weightInput{
-            made.matrix.n,           made.matrix.nnz(),          made.matrix.rowStart.data(),
-            made.matrix.colIndex.data(), made.matrix.value.data(), made.columnScale.data(),
-            made.theta};
+        const coarsen::WeightInput weightInput{made.matrix.view(), made.columnScale.data(),
+                                               made.theta};
         coarsen::WeightWorkspace workspace;
         made.outNnz = coarsen::prepareWeights(weightInput, workspace).outNnz;
         made.kept = workspace.transposed.nnz();
@@ -42,9 +40,7 @@ const Input& grid() {
 }
 
 coarsen::WeightInput weightInput(const Input& input) {
-    const TestMatrix& m = input.matrix;
-    return {m.n, m.nnz(), m.rowStart.data(), m.colIndex.data(), m.value.data(),
-            input.columnScale.data(), input.theta};
+    return {input.matrix.view(), input.columnScale.data(), input.theta};
 }
 
 // The bytes the core's passes move on the grid (no row marked -1, so no
@@ -98,7 +94,7 @@ void report(benchmark::State& state, const Input& input) {
 void PlimsorCore(benchmark::State& state) {
     const Input& input = grid();
     const coarsen::WeightInput in = weightInput(input);
-    std::vector<int32_t> outRowStart(static_cast<size_t>(in.n));
+    std::vector<int32_t> outRowStart(static_cast<size_t>(in.matrix.n));
     std::vector<int32_t> outColIndex(static_cast<size_t>(input.outNnz));
     std::vector<double> outValue(static_cast<size_t>(input.outNnz));
     for (auto _ : state) {
@@ -121,7 +117,7 @@ void PlimsorCoreFreshResults(benchmark::State& state) {
     for (auto _ : state) {
         coarsen::WeightWorkspace workspace;
         const coarsen::WeightPlan plan = coarsen::prepareWeights(in, workspace);
-        std::vector<int32_t> outRowStart(static_cast<size_t>(in.n));
+        std::vector<int32_t> outRowStart(static_cast<size_t>(in.matrix.n));
         std::vector<int32_t> outColIndex(static_cast<size_t>(plan.outNnz));
         std::vector<double> outValue(static_cast<size_t>(plan.outNnz));
         coarsen::fillWeights(in, workspace, outRowStart.data(), outColIndex.data(),

@@ -45,8 +45,10 @@ struct RowSpan {
 /// One past the last entry of row `row` (1-based), a row whose start is not
 /// noRowStart: the start of the nearest row below it whose start is not
 /// noRowStart, or nnz when there is none. This look-ahead crosses one step per
-/// row marked noRowStart; it is the one place that finds a row's end from the
-/// starts (computeRowLasts' table holds what it finds).
+/// row marked noRowStart. rowSpan, and the pattern check that reads the
+/// starts itself, find a row's end here, and computeRowLasts' table holds
+/// what it finds; only the degree buckets' build takes every row's length in
+/// a backward pass of its own.
 inline int32_t rowEnd(const RowStartMatrix& matrix, int32_t row) {
     int32_t next = row;  // 0-based position: rowStart[next] belongs to row next+1
     while (next < matrix.n && matrix.rowStart[next] == noRowStart) {

@@ -28,10 +28,6 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     const int32_t maxSize = readCount(gateway, 0, "maxSize");
     const MatrixArguments matrix = readMatrixArguments(gateway, 1);
     const int32_t n = matrix.n;
-    const int32_t nnz = matrix.nnz;
-    const int32_t* rowStart = matrix.rowStart.data;
-    const int32_t* colIndex = matrix.colIndex.data;
-    const double* value = matrix.value.data;
 
     // 2. Sizes: the labels take the first two dimensions of rowStart.
     requireMatrixSizes(gateway, matrix, 1);
@@ -49,10 +45,10 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     // 3. The matrix: row starts, columns, a symmetric pattern. Sorted rows,
     //    the common case, are settled in one pass; only when that fails are
     //    the columns and then the pattern checked apart, to name the fault.
-    requireValidRowStarts(gateway, rowStart, n, nnz);
-    const RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
+    const RowStartMatrix graph = matrixView(matrix);
+    requireValidRowStarts(gateway, graph.rowStart, n, graph.nnz);
     if (!isSortedSymmetricPattern(graph)) {
-        requireColumnsInRange(gateway, colIndex, nnz, n);
+        requireColumnsInRange(gateway, graph.colIndex, graph.nnz, n);
         const PatternAsymmetry asymmetry = findPatternAsymmetry(graph);
         if (asymmetry.row != 0) {
             failCall(gateway, "asymmetricPattern",
@@ -66,7 +62,7 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     // 4. The labels start zero-filled: every node free.
     int32_t* labels = createInt32Result(gateway, 0, shape.rows, shape.cols);
     InterruptCheck interrupt = hostInterruptCheck();
-    aggregateGraph(labels, maxSize, rowStart, colIndex, value, n, nnz, interrupt);
+    aggregateGraph(labels, maxSize, graph, interrupt);
 }
 
 }  // namespace

@@ -39,18 +39,18 @@ struct WorkspaceRelease {
     WorkspaceRelease& operator=(const WorkspaceRelease&) = delete;
 };
 
-void reportFault(const Gateway& gateway, const WeightInput& input, const WeightCheck& check) {
+void reportFault(const Gateway& gateway, const RowStartMatrix& matrix, const WeightCheck& check) {
     switch (check.fault) {
         case WeightFault::badRowStart:
-            failRowStarts(gateway, check.rowStarts, input.rowStart, input.nnz);
+            failRowStarts(gateway, check.rowStarts, matrix.rowStart, matrix.nnz);
         case WeightFault::badColumn:
-            failColumn(gateway, input.colIndex, check.entry, input.n);
+            failColumn(gateway, matrix.colIndex, check.entry, matrix.n);
         case WeightFault::unsortedRow:
             failCall(gateway, "unsortedRow",
                      "row %d of colIndex is not in ascending column order: colIndex(%d) = %d "
                      "follows colIndex(%d) = %d",
-                     check.row, check.entry + 1, input.colIndex[check.entry], check.entry,
-                     input.colIndex[check.entry - 1]);
+                     check.row, check.entry + 1, matrix.colIndex[check.entry], check.entry,
+                     matrix.colIndex[check.entry - 1]);
         case WeightFault::none:
             break;
     }
@@ -65,18 +65,11 @@ void computeWeightMatrix(const Gateway& gateway) {
     requireMatrixSizes(gateway, matrix, 0);
     requireAtLeast(gateway, "columnScale", columnScale.count, matrix.n, "n");
     const int32_t n = matrix.n;
-    const int32_t nnz = matrix.nnz;
 
-    const WeightInput input{n,
-                            nnz,
-                            matrix.rowStart.data,
-                            matrix.colIndex.data,
-                            matrix.value.data,
-                            columnScale.data,
-                            theta};
+    const WeightInput input{matrixView(matrix), columnScale.data, theta};
     const WorkspaceRelease release;
     const WeightPlan plan = prepareWeights(input, callWorkspace);
-    reportFault(gateway, input, plan.check);
+    reportFault(gateway, input.matrix, plan.check);
     if (plan.outNnz > std::numeric_limits<int32_t>::max()) {
         failCall(gateway, "outOfMemory",
                  "the weight matrix would hold %lld entries, more than an int32 count allows",

@@ -151,6 +151,16 @@ MatrixArguments readMatrixArguments(const Gateway& gateway, int firstPosition) {
     return matrix;
 }
 
+RowStartMatrix matrixView(const MatrixArguments& matrix) {
+    RowStartMatrix view;
+    view.n = matrix.n;
+    view.nnz = matrix.nnz;
+    view.colIndex = matrix.colIndex.data;
+    view.value = matrix.value.data;
+    view.rowStart = matrix.rowStart.data;
+    return view;
+}
+
 void requireNonNegative(const Gateway& gateway, int32_t count, const char* name) {
     if (count < 0) {
         failCall(gateway, "badSize", "%s = %d must not be negative", name, count);

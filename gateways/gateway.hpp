@@ -17,6 +17,7 @@
 #include "interrupt_check.hpp"
 #include "mex.h"
 #include "row_start_checks.hpp"
+#include "row_start_matrix.hpp"
 
 /// Declares a module's one exported symbol, mexFunction; every other symbol
 /// stays hidden (modules are built with hidden visibility).
@@ -98,6 +99,9 @@ struct MatrixArguments {
     int32_t nnz;
 };
 MatrixArguments readMatrixArguments(const Gateway& gateway, int firstPosition);
+/// The core's view over the five arguments, without a row-end table; it owns
+/// none of their arrays.
+RowStartMatrix matrixView(const MatrixArguments& matrix);
 /// Module:badSize unless the count argument `name` is 0 or more.
 void requireNonNegative(const Gateway& gateway, int32_t count, const char* name);
 

@@ -83,6 +83,12 @@ int mxIsDouble(const mxArray* array);
 int mxIsInt32(const mxArray* array);
 int mxIsLogical(const mxArray* array);
 int mxIsChar(const mxArray* array);
+int mxIsStruct(const mxArray* array);
+
+/* The value of field `fieldname` of element `index` (0-based) of a struct
+ * array; NULL when it is no struct array, the index lies outside it, the
+ * field does not exist or holds no value. */
+mxArray* mxGetField(const mxArray* array, mwIndex index, const char* fieldname);
 
 /* Sparse arrays (double or logical), stored by column: Jc holds n + 1 entry
  * offsets, Ir the 0-based row of each entry, the data (mxGetPr, mxGetData)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <new>
 #include <set>
+#include <string>
 
 #include "standin_host.hpp"
 
@@ -25,6 +26,10 @@ struct mxArray_tag {
     size_t nzmax = 0;
     mwIndex* jc = nullptr;  // cols + 1 offsets
     mwIndex* ir = nullptr;  // nzmax rows
+    // Struct arrays: the field names, and per element per field its value
+    // (element-major), owned by the struct.
+    std::vector<std::string> fieldNames;
+    std::vector<mxArray*> fieldValues;
 };
 
 namespace {
@@ -182,6 +187,11 @@ std::vector<unsigned char> bytesOf(const mxArray* array) {
         bytes.insert(bytes.end(), jc, jc + (mxGetN(array) + 1) * sizeof(mwIndex));
         bytes.insert(bytes.end(), ir, ir + array->nzmax * sizeof(mwIndex));
     }
+    for (const mxArray* value : array->fieldValues) {
+        const std::vector<unsigned char> field =
+            value == nullptr ? std::vector<unsigned char>{} : bytesOf(value);
+        bytes.insert(bytes.end(), field.begin(), field.end());
+    }
     return bytes;
 }
 
@@ -236,6 +246,21 @@ int mxIsDouble(const mxArray* array) { return array->classId == mxDOUBLE_CLASS; 
 int mxIsInt32(const mxArray* array) { return array->classId == mxINT32_CLASS; }
 int mxIsLogical(const mxArray* array) { return array->classId == mxLOGICAL_CLASS; }
 int mxIsChar(const mxArray* array) { return array->classId == mxCHAR_CLASS; }
+int mxIsStruct(const mxArray* array) { return array->classId == mxSTRUCT_CLASS; }
+
+mxArray* mxGetField(const mxArray* array, mwIndex index, const char* fieldname) {
+    if (array->classId != mxSTRUCT_CLASS || static_cast<long long>(index) < 0 ||
+        static_cast<size_t>(index) >= array->elementCount) {
+        return nullptr;
+    }
+    const size_t fields = array->fieldNames.size();
+    for (size_t f = 0; f < fields; ++f) {
+        if (array->fieldNames[f] == fieldname) {
+            return array->fieldValues[static_cast<size_t>(index) * fields + f];
+        }
+    }
+    return nullptr;
+}
 
 mwIndex* mxGetIr(const mxArray* array) { return array->sparse ? array->ir : nullptr; }
 mwIndex* mxGetJc(const mxArray* array) { return array->sparse ? array->jc : nullptr; }
@@ -330,6 +355,9 @@ void mxDestroyArray(mxArray* array) {
     std::free(array->imaginary);
     std::free(array->jc);
     std::free(array->ir);
+    for (mxArray* value : array->fieldValues) {
+        mxDestroyArray(value);
+    }
     delete array;
     --hostDepth;
 }
@@ -387,6 +415,28 @@ mxArray* makeString(const std::string& text) {
         units[k] = static_cast<unsigned char>(text[k]);
     }
     return array;
+}
+
+mxArray* makeStruct(const std::vector<size_t>& dims, const std::vector<std::string>& names) {
+    mxArray* array = makeArray(mxSTRUCT_CLASS, dims);
+    array->elementCount = mxGetNumberOfElements(array);
+    array->fieldNames = names;
+    array->fieldValues.assign(array->elementCount * names.size(), nullptr);
+    return array;
+}
+
+bool setField(mxArray* structArray, size_t index, const std::string& name, mxArray* value) {
+    const size_t fields = structArray->fieldNames.size();
+    for (size_t f = 0; f < fields && index < structArray->elementCount; ++f) {
+        if (structArray->fieldNames[f] == name) {
+            mxArray*& slot = structArray->fieldValues[index * fields + f];
+            mxDestroyArray(slot);
+            slot = value;
+            return true;
+        }
+    }
+    mxDestroyArray(value);
+    return false;
 }
 
 mxArray* makeSparse(const SparseContents& contents, mxClassID classId, size_t extraRoom) {

@@ -23,6 +23,12 @@ mxArray* makeInt32s(const std::vector<int32_t>& values, bool column = false);
 mxArray* makeScalar(double value);
 /// A char row vector holding `text`.
 mxArray* makeString(const std::string& text);
+/// A struct array of `dims` with the fields `names`, every value empty.
+mxArray* makeStruct(const std::vector<size_t>& dims, const std::vector<std::string>& names);
+/// Sets field `name` of element `index` to `value`, which the struct then
+/// owns (destroying the value it held); returns false, destroying `value`,
+/// when there is no such field or element.
+bool setField(mxArray* structArray, size_t index, const std::string& name, mxArray* value);
 
 /// The compressed columns of a sparse array, as the tests give or read them.
 struct SparseContents {

@@ -24,6 +24,7 @@
 %   galerkinProduct   - Coarse operator P' * A * P of an aggregation, in one pass.
 %   symmetricGaussSeidel - Symmetric Gauss-Seidel sweeps on A x = b.
 %   l1Jacobi          - l1-Jacobi sweeps on A x = b.
+%   multilevelCycle   - One multilevel cycle of a hierarchy, compiled.
 %
 % Building
 %   buildModules      - Compile the toolbox's modules with mex (MATLAB) or mkoctfile (Octave).

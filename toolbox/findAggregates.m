@@ -82,7 +82,10 @@ function [labels, W] = findAggregates(A, varargin)
       case 'columnscale'
         columnScale = setting;
       case 'symmetric'
-        if ~(islogical(setting) || isnumeric(setting)) || ~isscalar(setting) || isnan(setting)
+        % true, false, 1 or 0: any other number is more likely a slip than a
+        % yes, and the shortcut skips the transpose on the caller's word.
+        if ~(islogical(setting) || isnumeric(setting)) || ~isscalar(setting) ...
+           || ~(setting == 0 || setting == 1)
           error('findAggregates:badOption', 'findAggregates: symmetric must be true or false');
         end
         symmetric = logical(setting);

@@ -14,12 +14,8 @@ namespace {
 // S: the input's row starts and columns, the working values, and the
 // row-end table, so that no walk rescans runs of rows marked noRowStart.
 RowStartMatrix workingMatrix(const WeightInput& input, const WeightWorkspace& workspace) {
-    RowStartMatrix matrix;
-    matrix.n = input.n;
-    matrix.nnz = input.nnz;
-    matrix.colIndex = input.colIndex;
+    RowStartMatrix matrix = input.matrix;
     matrix.value = workspace.workingValues.data();
-    matrix.rowStart = input.rowStart;
     matrix.rowLastTable = rowLastTableOf(workspace.rowLasts);
     return matrix;
 }
@@ -29,9 +25,10 @@ RowStartMatrix workingMatrix(const WeightInput& input, const WeightWorkspace& wo
 // first one met, so that a bad column anywhere takes precedence, as it would
 // in a separate pass over all entries.
 bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightCheck& check) {
-    const uint32_t n = static_cast<uint32_t>(input.n);
+    const int32_t* colIndex = input.matrix.colIndex;
+    const uint32_t n = static_cast<uint32_t>(input.matrix.n);
     for (int32_t e = span.first; e <= span.last; ++e) {
-        if (static_cast<uint32_t>(input.colIndex[e]) - 1u >= n) {
+        if (static_cast<uint32_t>(colIndex[e]) - 1u >= n) {
             check.fault = WeightFault::badColumn;
             check.entry = e;
             return true;
@@ -39,7 +36,7 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
     }
     if (check.fault == WeightFault::none) {
         for (int32_t e = span.first + 1; e <= span.last; ++e) {
-            if (input.colIndex[e] < input.colIndex[e - 1]) {
+            if (colIndex[e] < colIndex[e - 1]) {
                 check.fault = WeightFault::unsortedRow;
                 check.row = i;
                 check.entry = e;
@@ -60,16 +57,17 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
                                    double* working, int32_t* keptPerColumn) {
     WeightCheck check;
-    for (int32_t i = 1; i <= input.n; ++i) {
+    const RowStartMatrix& caller = input.matrix;
+    for (int32_t i = 1; i <= caller.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        const ScaledRow scaled = scaleRow(span, input.colIndex, input.value, input.columnScale,
-                                          input.n, working);
+        const ScaledRow scaled = scaleRow(span, caller.colIndex, caller.value, input.columnScale,
+                                          caller.n, working);
         if (scaled.outsideRange || scaled.descending) {
             if (recordRowFault(input, i, span, check)) {
                 return check;  // a column outside 1..n: stop before it is used
             }
         }
-        thresholdRow(span, input.colIndex, scaled.minimum, input.theta, working, keptPerColumn);
+        thresholdRow(span, caller.colIndex, scaled.minimum, input.theta, working, keptPerColumn);
     }
     return check;
 }
@@ -78,18 +76,19 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
 
 WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) {
     WeightPlan plan;
-    plan.check.rowStarts = checkRowStarts(input.rowStart, input.n, input.nnz);
+    const RowStartMatrix& caller = input.matrix;
+    plan.check.rowStarts = checkRowStarts(caller.rowStart, caller.n, caller.nnz);
     if (plan.check.rowStarts.fault != RowStartFault::none) {
         plan.check.fault = WeightFault::badRowStart;
         return plan;
     }
     // The working copy of the values is written in full by the fused pass,
     // so it needs no fill of its own.
-    workspace.workingValues.resize(static_cast<size_t>(input.nnz));
+    workspace.workingValues.resize(static_cast<size_t>(caller.nnz));
     workspace.rowLasts = rowLastTableFor(workingMatrix(input, workspace));
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
-    WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(input.n), 0);
+    WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(caller.n), 0);
     plan.check = scaleThresholdAndCount(input, matrix, workspace.workingValues.data(),
                                         keptPerColumn.data());
     if (plan.check.fault != WeightFault::none) {
@@ -103,7 +102,7 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
 void fillWeights(const WeightInput& input, const WeightWorkspace& workspace,
                  int32_t* outRowStart, int32_t* outColIndex, double* outValue) {
     averageWithTranspose(workingMatrix(input, workspace), workspace.transposed, outColIndex,
-                         outValue, outRowStart, input.n);
+                         outValue, outRowStart, input.matrix.n);
 }
 
 void releaseWorkspace(WeightWorkspace& workspace) {

@@ -13,13 +13,9 @@ namespace coarsen {
 
 /// The caller's matrix and parameters, all read only.
 struct WeightInput {
-    int32_t n = 0;
-    int32_t nnz = 0;
-    const int32_t* rowStart = nullptr;     ///< n starts
-    const int32_t* colIndex = nullptr;     ///< nnz 1-based columns
-    const double* value = nullptr;         ///< nnz values
-    const double* columnScale = nullptr;   ///< at least n factors, one per column
-    double theta = 0.0;                    ///< relative-strength threshold
+    RowStartMatrix matrix;                ///< the caller's arrays; no row-end table
+    const double* columnScale = nullptr;  ///< at least matrix.n factors, one per column
+    double theta = 0.0;                   ///< relative-strength threshold
 };
 
 /// What is wrong with the input, found by the pipeline's own passes; the

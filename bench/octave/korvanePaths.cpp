@@ -153,8 +153,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         std::vector<int32_t> labels;
         count = countPaths(graph, maxSize, labels);
         std::vector<int32_t> expected(static_cast<size_t>(graph.n), 0);
-        coarsen::aggregateGraph(expected.data(), maxSize, graph.rowStart, graph.colIndex,
-                                graph.value, graph.n, graph.nnz);
+        coarsen::aggregateGraph(expected.data(), maxSize, graph);
         same = labels == expected;
     }
     if (!same) {

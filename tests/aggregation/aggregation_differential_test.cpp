@@ -73,15 +73,13 @@ std::vector<int32_t> labelsOf(const TestMatrix& graph, int32_t maxSize, bool pla
                                          graph.colIndex.data(), graph.value.data(), graph.n,
                                          graph.nnz());
     } else {
-        aggregateGraph(labels.data(), maxSize, graph.rowStart.data(), graph.colIndex.data(),
-                       graph.value.data(), graph.n, graph.nnz());
+        aggregateGraph(labels.data(), maxSize, graph.view());
     }
     return labels;
 }
 
 TEST(AggregationDifferential, RandomSymmetricGraphs) {
     std::mt19937 random(20240611);
-    int32_t compared = 0;
     for (int32_t trial = 0; trial < 3000; ++trial) {
         // Denser graphs with small maxSize; sparse ones with a larger maxSize
         // (the reference's region walks grow as degree^(maxSize/2)).
@@ -94,9 +92,7 @@ TEST(AggregationDifferential, RandomSymmetricGraphs) {
         ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
             << "trial " << trial << ": n = " << n << ", edges = " << edges
             << ", maxSize = " << maxSize;
-        ++compared;
     }
-    EXPECT_EQ(compared, 3000);
 }
 
 // Regions of hundreds of nodes, where the search renews its distances at
@@ -260,9 +256,15 @@ TEST(ReferenceSteps, TheRegionWalkPassesThroughEveryLabel) {
     // Path 1-2-3 with node 2 aggregated.
     const TestMatrix graph = testing::fromTriples(3, {{1, 2, 1}, {2, 1, 1}, {2, 3, 1}, {3, 2, 1}});
     std::vector<int32_t> labels = {0, 5, 0};
-    reference::markReachPlainly(graph.view(), labels.data(), 1, 2);
+    reference::PlainGraph plain;
+    plain.n = graph.n;
+    plain.nnz = graph.nnz();
+    plain.rowStart = graph.rowStart.data();
+    plain.colIndex = graph.colIndex.data();
+    plain.value = graph.value.data();
+    reference::markReachPlainly(plain, labels.data(), 1, 2);
     EXPECT_EQ(labels, (std::vector<int32_t>{-3, 5, -3}));
-    reference::clearReachPlainly(graph.view(), labels.data(), 1, 2);
+    reference::clearReachPlainly(plain, labels.data(), 1, 2);
     EXPECT_EQ(labels, (std::vector<int32_t>{0, 5, 0}));
 }
 

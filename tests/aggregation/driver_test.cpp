@@ -22,8 +22,7 @@ TestMatrix unitGraph(int32_t n, const std::vector<std::pair<int32_t, int32_t>>& 
 
 std::vector<int32_t> aggregate(const TestMatrix& graph, int32_t maxSize) {
     std::vector<int32_t> labels(static_cast<size_t>(graph.n), 0);
-    aggregateGraph(labels.data(), maxSize, graph.rowStart.data(), graph.colIndex.data(),
-                   graph.value.data(), graph.n, graph.nnz());
+    aggregateGraph(labels.data(), maxSize, graph.view());
     return labels;
 }
 

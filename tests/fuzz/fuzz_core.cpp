@@ -12,6 +12,16 @@ using coarsen::testing::sameBits;
 
 namespace {
 
+coarsen::RowStartMatrix viewOf(const FuzzMatrix& matrix) {
+    coarsen::RowStartMatrix view;
+    view.n = matrix.n;
+    view.nnz = static_cast<int32_t>(matrix.colIndex.size());
+    view.colIndex = matrix.colIndex.data();
+    view.value = matrix.value.data();
+    view.rowStart = matrix.rowStart.data();
+    return view;
+}
+
 void checkWeights(FuzzedDataProvider& data) {
     const int32_t n = data.ConsumeIntegralInRange<int32_t>(0, 24);
     const FuzzMatrix matrix = fuzzMatrix(data, n, 6, true);
@@ -21,13 +31,7 @@ void checkWeights(FuzzedDataProvider& data) {
     }
     const double theta = data.ConsumeBool() ? 0.25 : fuzzValue(data);
     const int32_t nnz = static_cast<int32_t>(matrix.colIndex.size());
-    const coarsen::WeightInput input{n,
-                                     nnz,
-                                     matrix.rowStart.data(),
-                                     matrix.colIndex.data(),
-                                     matrix.value.data(),
-                                     columnScale.data(),
-                                     theta};
+    const coarsen::WeightInput input{viewOf(matrix), columnScale.data(), theta};
     coarsen::WeightWorkspace workspace;
     const coarsen::WeightPlan plan = coarsen::prepareWeights(input, workspace);
     const coarsen::reference::ReferenceWeights expected = coarsen::reference::referenceWeights(
@@ -55,8 +59,7 @@ void checkAggregates(FuzzedDataProvider& data) {
     const int32_t nnz = static_cast<int32_t>(matrix.colIndex.size());
     std::vector<int32_t> labels(static_cast<size_t>(n), 0);
     std::vector<int32_t> expected(static_cast<size_t>(n), 0);
-    coarsen::aggregateGraph(labels.data(), maxSize, matrix.rowStart.data(), matrix.colIndex.data(),
-                            matrix.value.data(), n, nnz);
+    coarsen::aggregateGraph(labels.data(), maxSize, viewOf(matrix));
     coarsen::reference::aggregateGraphPlainly(expected.data(), maxSize, matrix.rowStart.data(),
                                               matrix.colIndex.data(), matrix.value.data(), n, nnz);
     require(labels == expected, "labels differ from the plain version");

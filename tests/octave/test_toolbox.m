@@ -66,7 +66,8 @@ expectError(@() findAggregates(A, 'maxSize'), 'findAggregates:nargin');
 expectError(@() findAggregates(A, 'size', 3), 'findAggregates:badOption');
 expectError(@() findAggregates(A, 'maxSize', 1), 'Korvane:badMaxSize');
 % Every bad option is named by an identifier (logical(NaN) raised none).
-badOptions = {{'symmetric', NaN}, {'symmetric', 'yes'}, {'symmetric', [true false]}, ...
+badOptions = {{'symmetric', NaN}, {'symmetric', 2}, {'symmetric', -1}, {'symmetric', 'yes'}, ...
+              {'symmetric', [true false]}, ...
               {'weights', 'adjacent'}, {'weights', 1}};
 for k = 1:numel(badOptions)
   expectError(@() findAggregates(A, badOptions{k}{:}), 'findAggregates:badOption');

@@ -65,8 +65,32 @@ void ringCompact(Ring& q, const int32_t* labels) {
     q.full = false;
 }
 
-int32_t rowLengthOf(const RowStartMatrix& graph, int32_t i) {
-    const RowSpan span = rowSpan(graph, i);
+// The entries first..last of row i (1-based): first -1 and last -2 for a
+// row marked -1; otherwise the row ends just before the next row below it
+// with a start, or at nnz - 1. Written out here rather than taken from the
+// core, so that a fault in the core's row rule shows up as a difference.
+struct Span {
+    int32_t first;
+    int32_t last;
+};
+
+Span rowSpan(const PlainGraph& graph, int32_t i) {
+    const int32_t first = graph.rowStart[i - 1];
+    if (first == -1) {
+        return {-1, -2};
+    }
+    int32_t k = i;
+    while (k < graph.n && graph.rowStart[k] == -1) {
+        k = k + 1;
+    }
+    if (k == graph.n) {
+        return {first, graph.nnz - 1};
+    }
+    return {first, graph.rowStart[k] - 1};
+}
+
+int32_t rowLengthOf(const PlainGraph& graph, int32_t i) {
+    const Span span = rowSpan(graph, i);
     return span.last - span.first + 1 > 0 ? span.last - span.first + 1 : 0;
 }
 
@@ -78,8 +102,8 @@ void resetList(PlainList& list) {
     list.count = 0;
 }
 
-int32_t firstFree(const RowStartMatrix& graph, const int32_t* labels, int32_t node) {
-    const RowSpan span = rowSpan(graph, node);
+int32_t firstFree(const PlainGraph& graph, const int32_t* labels, int32_t node) {
+    const Span span = rowSpan(graph, node);
     if (span.first == -1 || span.last < span.first) {
         return 0;
     }
@@ -91,7 +115,7 @@ int32_t firstFree(const RowStartMatrix& graph, const int32_t* labels, int32_t no
     return 0;
 }
 
-void pendant(PlainList& list, const RowStartMatrix& graph, int32_t* labels,
+void pendant(PlainList& list, const PlainGraph& graph, int32_t* labels,
              const std::vector<int32_t>& degree, int32_t seed, int32_t maxSize) {
     list.nodes[0] = seed;
     const int32_t partner = firstFree(graph, labels, seed);
@@ -110,7 +134,7 @@ void pendant(PlainList& list, const RowStartMatrix& graph, int32_t* labels,
     if (graph.rowStart[partner - 1] == -1) {
         return;
     }
-    const int32_t last = rowLast(graph, partner);
+    const int32_t last = rowSpan(graph, partner).last;
     labels[seed - 1] = onPath;
     labels[partner - 1] = onPath;
     int32_t nextSlot = 2;
@@ -126,11 +150,11 @@ void pendant(PlainList& list, const RowStartMatrix& graph, int32_t* labels,
     labels[seed - 1] = 0;
 }
 
-void update(const RowStartMatrix& graph, const PlainList& best, int32_t seed,
+void update(const PlainGraph& graph, const PlainList& best, int32_t seed,
             std::vector<Ring>& buckets, std::vector<int32_t>& degree, int32_t* labels,
             Ring& frontier, int32_t maxSize) {
     for (int32_t k = 0; k < best.count; ++k) {
-        const RowSpan span = rowSpan(graph, best.nodes[static_cast<size_t>(k)]);
+        const Span span = rowSpan(graph, best.nodes[static_cast<size_t>(k)]);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t y = graph.colIndex[e];
             if (labels[y - 1] != 0) {
@@ -168,8 +192,8 @@ void update(const RowStartMatrix& graph, const PlainList& best, int32_t seed,
 
 }  // namespace
 
-void markReachPlainly(const RowStartMatrix& graph, int32_t* labels, int32_t node, int32_t radius) {
-    const RowSpan span = rowSpan(graph, node);
+void markReachPlainly(const PlainGraph& graph, int32_t* labels, int32_t node, int32_t radius) {
+    const Span span = rowSpan(graph, node);
     for (int32_t e = span.first; e <= span.last; ++e) {
         const int32_t c = graph.colIndex[e];
         if (labels[c - 1] == 0) {
@@ -181,8 +205,8 @@ void markReachPlainly(const RowStartMatrix& graph, int32_t* labels, int32_t node
     }
 }
 
-void clearReachPlainly(const RowStartMatrix& graph, int32_t* labels, int32_t node, int32_t radius) {
-    const RowSpan span = rowSpan(graph, node);
+void clearReachPlainly(const PlainGraph& graph, int32_t* labels, int32_t node, int32_t radius) {
+    const Span span = rowSpan(graph, node);
     for (int32_t e = span.first; e <= span.last; ++e) {
         const int32_t c = graph.colIndex[e];
         if (labels[c - 1] == inReach) {
@@ -194,7 +218,7 @@ void clearReachPlainly(const RowStartMatrix& graph, int32_t* labels, int32_t nod
     }
 }
 
-double aggregateWeightPlainly(const PlainList& list, const RowStartMatrix& graph, int32_t* labels) {
+double aggregateWeightPlainly(const PlainList& list, const PlainGraph& graph, int32_t* labels) {
     std::vector<int32_t> saved(static_cast<size_t>(list.count));
     for (int32_t k = 0; k < list.count; ++k) {
         saved[static_cast<size_t>(k)] = labels[list.nodes[static_cast<size_t>(k)] - 1];
@@ -202,7 +226,7 @@ double aggregateWeightPlainly(const PlainList& list, const RowStartMatrix& graph
     double sum = 0;
     for (int32_t k = 0; k < list.count; ++k) {
         const int32_t u = list.nodes[static_cast<size_t>(k)];
-        const RowSpan span = rowSpan(graph, u);
+        const Span span = rowSpan(graph, u);
         for (int32_t e = span.first; e <= span.last; ++e) {
             if (labels[graph.colIndex[e] - 1] == summed) {
                 sum = sum + graph.value[e];
@@ -216,7 +240,7 @@ double aggregateWeightPlainly(const PlainList& list, const RowStartMatrix& graph
     return sum;
 }
 
-void searchCyclesPlainly(PlainList& best, PlainList& current, const RowStartMatrix& graph,
+void searchCyclesPlainly(PlainList& best, PlainList& current, const PlainGraph& graph,
                          int32_t* labels, int32_t start, int32_t target, int32_t remaining,
                          int32_t depth) {
     if (graph.rowStart[start - 1] == -1) {
@@ -226,7 +250,7 @@ void searchCyclesPlainly(PlainList& best, PlainList& current, const RowStartMatr
     current.count = current.count + 1;
     current.weight = 0;
     labels[start - 1] = onPath;
-    const RowSpan span = rowSpan(graph, start);
+    const Span span = rowSpan(graph, start);
     for (int32_t e = span.first; e <= span.last; ++e) {
         const int32_t c = graph.colIndex[e];
         if (c == start) {
@@ -264,7 +288,12 @@ void aggregateGraphPlainly(int32_t* labels, int32_t maxSize, const int32_t* rowS
     best.nodes.assign(static_cast<size_t>(maxSize), 0);
     PlainList current;
     current.nodes.assign(static_cast<size_t>(maxSize), 0);
-    const RowStartMatrix graph{n, nnz, colIndex, value, rowStart, nullptr};
+    PlainGraph graph;
+    graph.n = n;
+    graph.nnz = nnz;
+    graph.rowStart = rowStart;
+    graph.colIndex = colIndex;
+    graph.value = value;
 
     // Degrees and buckets.
     std::vector<int32_t> degree(static_cast<size_t>(n));

@@ -141,9 +141,7 @@ TEST(WeightPipeline, MarkedAndZeroLengthRowsKeepTheirNeighboursApart) {
     // Row 1 marked -1, row 2 a zero-length row, rows 3 and 4 with entries.
     const TestMatrix matrix = makeMatrix({-1, 0, 0, 2}, {1, 2, 4}, {-4, 2, -1});
     const std::vector<double> columnScale(4, 1.0);
-    const WeightInput input{matrix.n,           matrix.nnz(),       matrix.rowStart.data(),
-                            matrix.colIndex.data(), matrix.value.data(), columnScale.data(),
-                            0.25};
+    const WeightInput input{matrix.view(), columnScale.data(), 0.25};
     WeightWorkspace workspace;
     const WeightPlan plan = prepareWeights(input, workspace);
     ASSERT_EQ(plan.check.fault, WeightFault::none);
@@ -176,10 +174,7 @@ TEST(WeightPipeline, NamesTheFirstRowThatFallsAndAllowsRepeats) {
     };
     for (const Case& c : cases) {
         const std::vector<double> columnScale(static_cast<size_t>(c.matrix.n), 1.0);
-        const WeightInput input{c.matrix.n,           c.matrix.nnz(),
-                                c.matrix.rowStart.data(), c.matrix.colIndex.data(),
-                                c.matrix.value.data(),    columnScale.data(),
-                                0.25};
+        const WeightInput input{c.matrix.view(), columnScale.data(), 0.25};
         WeightWorkspace workspace;
         const WeightCheck check = prepareWeights(input, workspace).check;
         EXPECT_EQ(check.fault, c.fault) << c.name;

@@ -55,10 +55,7 @@ void expectSameAsReference(const Case& c, const std::string& name) {
     const reference::ReferenceWeights expected =
         reference::referenceWeights(m.n, m.nnz(), m.rowStart.data(), m.colIndex.data(),
                                     m.value.data(), c.columnScale.data(), c.theta);
-    const WeightInput input{m.n,           m.nnz(),
-                            m.rowStart.data(), m.colIndex.data(),
-                            m.value.data(),    c.columnScale.data(),
-                            c.theta};
+    const WeightInput input{m.view(), c.columnScale.data(), c.theta};
     WeightWorkspace workspace;
     const WeightPlan plan = prepareWeights(input, workspace);
     ASSERT_EQ(reasonOf(plan.check.fault), expected.error) << name;

@@ -1,0 +1,280 @@
+#include "multilevel_cycle.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "gauss_seidel.hpp"
+#include "l1_jacobi.hpp"
+#include "working_memory.hpp"
+
+namespace coarsen {
+
+namespace {
+
+// The working vectors of one level, n elements each where the level needs
+// them, allocated before the cycle starts.
+struct LevelVectors {
+    WorkingVector<double> rhs;       // below the first level: the right-hand side from above
+    WorkingVector<double> solution;  // below the first level: the correction sent back up
+    WorkingVector<double> scratch;   // A x and the residual; the direct solve's permuted vector
+    // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
+    WorkingVector<double> c, v, rest, d, w;
+    L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
+};
+
+double dot(const double* u, const double* v, size_t n) {
+    double s = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        s += u[i] * v[i];
+    }
+    return s;
+}
+
+// y = A x in A's storage order.
+template <typename Index>
+void multiply(const CompressedColumns<Index>& a, const double* x, double* y) {
+    const size_t n = static_cast<size_t>(a.n);
+    std::fill(y, y + n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+        const double xj = x[j];
+        const Index last = a.columnStart[j + 1];
+        for (Index e = a.columnStart[j]; e < last; ++e) {
+            y[a.rowIndex[e]] += a.value[e] * xj;
+        }
+    }
+}
+
+template <typename Index>
+class Cycle {
+  public:
+    Cycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape, InterruptCheck& interrupt)
+        : levels_(levels), shape_(shape), interrupt_(interrupt), vectors_(levels.size()) {
+        for (size_t k = 0; k < levels.size(); ++k) {
+            const CycleLevel<Index>& level = levels[k];
+            LevelVectors& vectors = vectors_[k];
+            const size_t n = static_cast<size_t>(level.a.n);
+            vectors.scratch.resize(n);
+            if (k > 0) {
+                vectors.rhs.resize(n);
+                vectors.solution.resize(n);
+            }
+            const bool steps = k > 0 && !level.coarsest && shape != CycleShape::v;
+            if (steps) {
+                vectors.rest.resize(n);
+                vectors.d.resize(n);
+                vectors.w.resize(n);
+            }
+            if (steps && shape == CycleShape::k) {
+                vectors.c.resize(n);
+                vectors.v.resize(n);
+            }
+            if (!level.coarsest && level.smoother == LevelSmoother::l1Jacobi) {
+                vectors.jacobi.rowAbsSum.resize(n);
+                vectors.jacobi.product.resize(n);
+            }
+        }
+    }
+
+    // x = the cycle of level k applied to r.
+    void at(size_t k, const double* r, double* x) {
+        const CycleLevel<Index>& level = levels_[k];
+        LevelVectors& vectors = vectors_[k];
+        const size_t n = static_cast<size_t>(level.a.n);
+        countWork(interrupt_, workOf(level));
+        if (level.coarsest) {
+            directSolve(level.solve, r, x, vectors.scratch.data());
+            return;
+        }
+        std::fill(x, x + n, 0.0);
+        smooth(k, r, x);
+        // The residual, restricted to the aggregates.
+        double* residual = vectors.scratch.data();
+        multiply(level.a, x, residual);
+        for (size_t i = 0; i < n; ++i) {
+            residual[i] = r[i] - residual[i];
+        }
+        LevelVectors& next = vectors_[k + 1];
+        double* coarseR = next.rhs.data();
+        double* coarseX = next.solution.data();
+        std::fill(coarseR, coarseR + level.coarseSize, 0.0);
+        for (size_t i = 0; i < n; ++i) {
+            coarseR[aggregateOf(level, i)] += residual[i];
+        }
+        if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
+            at(k + 1, coarseR, coarseX);
+        } else if (shape_ == CycleShape::w) {
+            twoCycles(k + 1, coarseR, coarseX);
+        } else if (!level.hasTransposed) {
+            conjugateSteps(k + 1, coarseR, coarseX);
+        } else {
+            residualSteps(k + 1, coarseR, coarseX);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = x[i] + coarseX[aggregateOf(level, i)];
+        }
+        smooth(k, r, x);
+    }
+
+  private:
+    static int64_t workOf(const CycleLevel<Index>& level) {
+        return static_cast<int64_t>(level.a.n) + static_cast<int64_t>(level.a.entryCount());
+    }
+
+    static size_t aggregateOf(const CycleLevel<Index>& level, size_t i) {
+        return static_cast<size_t>(level.aggregate[i]) - 1;
+    }
+
+    // The level's sweeps, each counted as work before it runs: a level of
+    // many sweeps is stopped within about one.
+    void smooth(size_t k, const double* b, double* x) {
+        const CycleLevel<Index>& level = levels_[k];
+        for (int32_t sweep = 0; sweep < level.sweeps; ++sweep) {
+            countWork(interrupt_, workOf(level));
+            if (level.smoother == LevelSmoother::l1Jacobi) {
+                l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
+                continue;
+            }
+            const int32_t row =
+                symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x);
+            if (row != allDiagonalsNonzero) {
+                throw CycleBadDiagonal{static_cast<int32_t>(k), row};
+            }
+        }
+    }
+
+    // x = cycle(r); x = x + cycle(r - A x).
+    void twoCycles(size_t k, const double* r, double* x) {
+        const CycleLevel<Index>& level = levels_[k];
+        LevelVectors& vectors = vectors_[k];
+        const size_t n = static_cast<size_t>(level.a.n);
+        double* product = vectors.w.data();
+        double* rest = vectors.rest.data();
+        double* second = vectors.d.data();
+        at(k, r, x);
+        multiply(level.a, x, product);
+        for (size_t i = 0; i < n; ++i) {
+            rest[i] = r[i] - product[i];
+        }
+        at(k, rest, second);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = x[i] + second[i];
+        }
+    }
+
+    // One or two flexible CG steps on A x = r from zero, each preconditioned
+    // by the level's cycle.
+    void conjugateSteps(size_t k, const double* r, double* x) {
+        const CycleLevel<Index>& level = levels_[k];
+        LevelVectors& vectors = vectors_[k];
+        const size_t n = static_cast<size_t>(level.a.n);
+        double* c = vectors.c.data();
+        double* v = vectors.v.data();
+        double* rest = vectors.rest.data();
+        double* d = vectors.d.data();
+        double* w = vectors.w.data();
+        at(k, r, c);
+        multiply(level.a, c, v);
+        const double rho1 = dot(c, v, n);
+        const double alpha1 = dot(c, r, n);
+        if (!(rho1 > 0)) {
+            std::copy(c, c + n, x);  // nothing to minimise along c
+            return;
+        }
+        const double step1 = alpha1 / rho1;
+        for (size_t i = 0; i < n; ++i) {
+            rest[i] = r[i] - step1 * v[i];
+        }
+        if (dot(rest, rest, n) <= 0.0625 * dot(r, r, n)) {  // |rest| <= |r| / 4
+            scale(step1, c, x, n);
+            return;
+        }
+        at(k, rest, d);
+        multiply(level.a, d, w);
+        const double gamma = dot(d, v, n);
+        const double beta = dot(d, w, n);
+        const double alpha2 = dot(d, rest, n);
+        const double rho2 = beta - gamma * gamma / rho1;
+        if (!(rho2 > 0)) {
+            scale(step1, c, x, n);
+            return;
+        }
+        const double onC = alpha1 / rho1 - gamma * alpha2 / (rho1 * rho2);
+        const double onD = alpha2 / rho2;
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = onC * c[i] + onD * d[i];
+        }
+    }
+
+    // The same for a level that is not symmetric: one or two steps that
+    // minimise the residual's norm over the cycle's corrections.
+    void residualSteps(size_t k, const double* r, double* x) {
+        const CycleLevel<Index>& level = levels_[k];
+        LevelVectors& vectors = vectors_[k];
+        const size_t n = static_cast<size_t>(level.a.n);
+        double* c = vectors.c.data();
+        double* v = vectors.v.data();
+        double* rest = vectors.rest.data();
+        double* d = vectors.d.data();
+        double* w = vectors.w.data();
+        at(k, r, c);
+        multiply(level.a, c, v);
+        const double vv = dot(v, v, n);
+        if (!(vv > 0)) {
+            std::copy(c, c + n, x);
+            return;
+        }
+        const double alpha1 = dot(v, r, n) / vv;
+        for (size_t i = 0; i < n; ++i) {
+            rest[i] = r[i] - alpha1 * v[i];
+        }
+        scale(alpha1, c, x, n);
+        if (dot(rest, rest, n) <= 0.0625 * dot(r, r, n)) {
+            return;
+        }
+        at(k, rest, d);
+        multiply(level.a, d, w);
+        const double projection = dot(v, w, n) / vv;
+        for (size_t i = 0; i < n; ++i) {
+            w[i] = w[i] - projection * v[i];
+            d[i] = d[i] - projection * c[i];
+        }
+        const double ww = dot(w, w, n);
+        if (ww > 0) {
+            const double onD = dot(w, rest, n) / ww;
+            for (size_t i = 0; i < n; ++i) {
+                x[i] = x[i] + onD * d[i];
+            }
+        }
+    }
+
+    static void scale(double factor, const double* u, double* x, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = factor * u[i];
+        }
+    }
+
+    const std::vector<CycleLevel<Index>>& levels_;
+    CycleShape shape_;
+    InterruptCheck& interrupt_;
+    std::vector<LevelVectors> vectors_;
+};
+
+}  // namespace
+
+template <typename Index>
+void multilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                     const double* r, double* z, InterruptCheck& interrupt) {
+    Cycle<Index> cycle(levels, shape, interrupt);
+    cycle.at(0, r, z);
+}
+
+// The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
+// and size_t (MATLAB).
+template void multilevelCycle(const std::vector<CycleLevel<int32_t>>&, CycleShape, const double*,
+                              double*, InterruptCheck&);
+template void multilevelCycle(const std::vector<CycleLevel<size_t>>&, CycleShape, const double*,
+                              double*, InterruptCheck&);
+template void multilevelCycle(const std::vector<CycleLevel<int64_t>>&, CycleShape, const double*,
+                              double*, InterruptCheck&);
+
+}  // namespace coarsen

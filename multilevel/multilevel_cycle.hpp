@@ -1,0 +1,75 @@
+// One multilevel cycle of an aggregation hierarchy, z = cycle(r), over the
+// levels' host arrays read in place, with every working vector of every
+// level allocated once per call.
+//
+// On each level but the coarsest: smoothing from zero, the residual
+// restricted to the aggregates (their sums), the coarse correction,
+// prolongation (each unknown takes its aggregate's value) and smoothing
+// again; the coarsest level is solved directly. The coarse correction is
+// one cycle of the next level ('V'), two in turn, the second on the
+// residual the first left ('W'), or ('K') one or two steps of a Krylov
+// method preconditioned by the next level's cycle: flexible CG on a
+// symmetric level, minimal-residual (GCR) steps on a level that keeps its
+// transpose; the second step only where the first left more than a quarter
+// of the residual's norm. A level whose next level is the coarsest always
+// takes one cycle.
+//
+// Every sum has one order, so the result is the same bits on every machine:
+//  - products A x: y = 0, then over the columns j ascending and their
+//    stored rows i ascending, y(i) = y(i) + A(i, j) * x(j);
+//  - dot products u' v: s = 0, then s = s + u(i) * v(i) for i ascending;
+//  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
+//    i ascending;
+//  - the smoothers as their modules sum (gauss_seidel.hpp, l1_jacobi.hpp),
+//    the direct solves as direct_solve.hpp says;
+//  - every scalar coefficient and vector update as multilevelCycle's
+//    help file writes it, left to right, without fused multiply-adds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compressed_columns.hpp"
+#include "direct_solve.hpp"
+#include "interrupt_check.hpp"
+
+namespace coarsen {
+
+enum class CycleShape { v, k, w };
+enum class LevelSmoother { gaussSeidel, l1Jacobi };
+
+/// One level, read in place (checked by the caller: operators square of
+/// the level's order; aggregate numbers whole in 1..coarseSize; the next
+/// level of order coarseSize).
+template <typename Index>
+struct CycleLevel {
+    CompressedColumns<Index> a;           ///< the level's operator
+    bool hasTransposed = false;           ///< true for a level that is not symmetric
+    CompressedColumns<Index> transposed;  ///< A' when hasTransposed (Gauss-Seidel reads it)
+    LevelSmoother smoother = LevelSmoother::gaussSeidel;
+    int32_t sweeps = 1;                 ///< smoothing sweeps before and after, 0 or more
+    bool coarsest = false;              ///< solved directly by `solve`
+    DirectSolve<Index> solve;           ///< the coarsest level's factors
+    const double* aggregate = nullptr;  ///< not coarsest: n numbers, 1..coarseSize
+    int32_t coarseSize = 0;             ///< not coarsest: the next level's order
+};
+
+/// Thrown when Gauss-Seidel meets a diagonal entry that is zero or not
+/// stored: 0-based level and row.
+struct CycleBadDiagonal {
+    int32_t level;
+    int32_t row;
+};
+
+/// z = the cycle of `shape` applied to r (both n elements of the first
+/// level, not overlapping). `levels` ends with the first coarsest level.
+/// Polls `interrupt` at every visit of a level (the K- and W-cycles visit
+/// the coarse levels exponentially often in their number) and before every
+/// smoothing sweep (a level may ask for any number), each counted as
+/// n + nnz of the level's operator. Throws
+/// std::bad_alloc, Interrupted or CycleBadDiagonal.
+template <typename Index>
+void multilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                     const double* r, double* z, InterruptCheck& interrupt);
+
+}  // namespace coarsen

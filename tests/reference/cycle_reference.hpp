@@ -1,0 +1,45 @@
+// The multilevel cycle written out as amgCycle's Octave form reads, over
+// dense matrices that remember their stored elements, with a fresh vector
+// for every intermediate result and every sum in the documented order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "multilevel_reference.hpp"
+
+namespace coarsen::reference {
+
+/// One level of a hierarchy (the fields of amgSetup's struct).
+struct HierarchyLevel {
+    DenseMatrix a;
+    bool hasTransposed = false;
+    DenseMatrix transposed;
+    bool l1Jacobi = false;  ///< else symmetric Gauss-Seidel
+    int32_t sweeps = 1;
+    std::vector<double> aggregate;  ///< 1-based
+    int32_t coarseSize = 0;
+    bool coarsest = false;
+    char kind = 'd';    ///< coarsest: 'c' cholesky (R, Rt, q), 'd' dense, 'l' lu (L, U, p, q)
+    DenseMatrix upper;  ///< R or U
+    DenseMatrix lower;  ///< Rt or L
+    std::vector<double> inverse;  ///< n x n column-major
+    std::vector<double> p, q;     ///< 1-based orders
+};
+
+/// How often each way out of the coarse steps was taken, so that tests can
+/// show that their cases reach every one.
+struct StepCounts {
+    int conjugateNoDirection = 0;  ///< rho1 not positive: the cycle's c alone
+    int conjugateOneStep = 0;      ///< the first step left at most a quarter
+    int conjugateTwoSteps = 0;
+    int residualNoDirection = 0;  ///< v' v not positive
+    int residualOneStep = 0;
+    int residualTwoSteps = 0;
+};
+
+/// z = the cycle ('V', 'K' or 'W') of the hierarchy applied to r.
+std::vector<double> multilevelCycle(const std::vector<HierarchyLevel>& levels, char shape,
+                                    const std::vector<double>& r, StepCounts& counts);
+
+}  // namespace coarsen::reference

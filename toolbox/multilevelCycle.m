@@ -1,0 +1,38 @@
+%MULTILEVELCYCLE  One multilevel cycle of a hierarchy, compiled.
+%   Z = MULTILEVELCYCLE(H, R) applies one cycle of the hierarchy H (from
+%   AMGSETUP), of the kind H(1).options.cycle names, to the residual R,
+%   starting from zero, as AMGCYCLE defines it; Z is a column of
+%   N = size(H(1).A, 1) elements. Z = MULTILEVELCYCLE(H, R, CYCLE) names the
+%   cycle, 'V', 'K' or 'W' (either case). AMGCYCLE calls it; call it
+%   directly only where AMGCYCLE's argument handling is not wanted.
+%
+%   It reads H's fields in place (A, transposed, aggregate, coarseSize,
+%   options.smoother, options.sweeps and, at the first level with one,
+%   solver) and takes every working vector of every level once per call.
+%   Every sum has one order, so that Z is the same bits on every machine:
+%   products A * x over A's columns j ascending, rows i ascending within a
+%   column (y(i) = y(i) + A(i, j) * x(j) from y = 0); dot products from 0
+%   over ascending indices; restriction to the aggregates from 0 over the
+%   unknowns in ascending order; the smoothers as SYMMETRICGAUSSSEIDEL and
+%   L1JACOBI sum; the coarsest solve 'dense' as inverse * r by columns,
+%   'cholesky' as R' \ and then R \ in dot-product form (each row's
+%   products taken off one at a time, ascending), 'lu' as L \ and then
+%   U \ by columns. Because Octave's own dot products and dense products
+%   sum in other orders, Z agrees with AMGCYCLE's Octave form to rounding,
+%   not bit for bit. Ctrl-C stops a long cycle (each level's visit polls).
+%
+%   Errors (identifier multilevelCycle:<reason>): nargin, nargout,
+%   badHierarchy (a field missing, or of the wrong class, size or value;
+%   the message names H(level).field), badClass (R not real full double),
+%   badSize (R not holding N elements), badCycle, badDiagonal (Gauss-Seidel
+%   met a zero or missing diagonal entry: H(level).A(i,i)), outOfMemory,
+%   interrupted.
+%
+%   Example:
+%     A = gallery('poisson', 100);
+%     H = amgSetup(A, 'coarsest', 100);
+%     r = ones(size(A, 1), 1);
+%     z = multilevelCycle(H, r, 'K');
+%     norm(r - A * z) / norm(r)          % well below 1
+%
+%   See also amgCycle, amgSetup, amgSolve.
