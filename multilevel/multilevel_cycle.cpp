@@ -87,18 +87,15 @@ class Cycle {
         }
         std::fill(x, x + n, 0.0);
         smooth(k, r, x);
-        // The residual, restricted to the aggregates.
-        double* residual = vectors.scratch.data();
-        multiply(level.a, x, residual);
-        for (size_t i = 0; i < n; ++i) {
-            residual[i] = r[i] - residual[i];
-        }
+        // The residual r - A x, restricted to the aggregates as it is formed.
+        double* product = vectors.scratch.data();
+        multiply(level.a, x, product);
         LevelVectors& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
         std::fill(coarseR, coarseR + level.coarseSize, 0.0);
         for (size_t i = 0; i < n; ++i) {
-            coarseR[aggregateOf(level, i)] += residual[i];
+            coarseR[aggregateOf(level, i)] += r[i] - product[i];
         }
         if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
             at(k + 1, coarseR, coarseX);

@@ -4,6 +4,7 @@
 // with one fault put in. A hierarchy as built gives the plain cycle's bits,
 // or badDiagonal exactly when a Gauss-Seidel level has a zero or missing
 // diagonal; one with a fault gives badHierarchy.
+#include <cctype>
 #include <numeric>
 #include <string>
 #include <vector>
