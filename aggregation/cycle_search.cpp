@@ -70,15 +70,17 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
 // The closeDistance of every open region node, measured again from the open
 // seed neighbours (the nodes marked closeDistance 0: neither on the path
 // nor finished), breadth-first through open region nodes, up to `farthest`
-// steps; a node left unreached gets the largest mark, which no node with
-// room left for at most maxSize - 1 nodes can pass. Nodes on the path and
+// steps; a node left unreached gets farthest + 1 (at least 1), no more than
+// its distance, which is all the test of a node needs: a mark never above
+// the true closeDistance leaves out only subtrees that cannot close. Nodes
+// on the path and
 // finished seed neighbours keep their labels. Returns its work: the members
 // and the entries of the rows it scanned.
 int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
                        const WorkingVector<int32_t>& members, int32_t farthest,
                        WorkingVector<int32_t>& reached) {
     reached.clear();
-    const int32_t unreached = marks.region(marks.span - 1);
+    const int32_t unreached = marks.region(std::min(std::max(farthest + 1, 1), marks.span - 1));
     for (const int32_t u : members) {
         const int32_t label = labels[u - 1];
         if (label == inReachMark) {
@@ -412,12 +414,20 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
     call.labels[c - 1] = call.marks.onPath(state.depth);
     SearchWorkspace& workspace = *call.workspace;
     if (state.depth == 1 && workspace.renewing) {
-        // A node in slot 2 or deeper can close only within maxSize - 3
-        // steps (and within span - 2 in a graph of fewer nodes, every
-        // distance there being shorter).
+        // Distances measured up to usefulDistance(maxSize), as markReach
+        // measured them, and at least one more beyond: the renewal scans no
+        // row that markReach did not (the rows of nodes nearer the closers
+        // than that), so it costs no more than the region's own marking. A
+        // walk up to maxSize - 3, the farthest a node in slot 2 may lie,
+        // would scan one layer of rows more each time: in a dense region
+        // (random graphs of mean degree 30 at maxSize 5) nearly the whole
+        // region's rows, for every seed neighbour, and the search became
+        // three times slower. (Within span - 2 in a graph of fewer nodes,
+        // every distance there being shorter.)
         countSearchWork(call, state,
                         renewDistances(call.view, call.labels, call.marks, workspace.members,
-                                       std::min(call.maxSize - 3, call.marks.span - 2),
+                                       static_cast<int32_t>(std::min<int64_t>(
+                                           usefulDistance(call.maxSize), call.marks.span - 2)),
                                        workspace.reached));
     }
     const RowSpan span = rowSpan(call.view, c);

@@ -169,12 +169,17 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     nodes off the path. So the closeDistance of every open region node is
 //     measured again, breadth-first within the region, from the open seed
 //     neighbours other than a (those finished and a itself no longer
-//     count). A path node v in slot j on a closed path has the rest of that
-//     path, at most maxSize - 1 - j steps, as such a route, so v passes the
-//     test with the renewed distance too: only subtrees without a closed
-//     path are left out. On graphs with hubs this is what keeps a seed near
-//     a hub from walking the hub's neighbourhood once per path: most of it
-//     lies near the finished neighbours only. In a region of paths (rows
+//     count), up to usefulDistance(maxSize) steps, a node not reached that
+//     near getting one step more, which is no more than its distance. A
+//     path node v in slot j on a closed path has the rest of that path, at
+//     most maxSize - 1 - j steps, as such a route, so v passes the test with
+//     the renewed mark too: only subtrees without a closed path are left
+//     out. Walking no farther than markReach did, a renewal scans no row
+//     that markReach did not, so it costs no more than the region's
+//     marking, also where nearly every subtree can still close. On graphs
+//     with hubs this is what keeps a seed near a hub from walking the hub's
+//     neighbourhood once per path: most of it lies near the finished
+//     neighbours only. In a region of paths (rows
 //     of two entries, a long cycle) the search walks each path once anyway,
 //     so the renewal is left to regions that branch.
 //   - the marks: markReach marks exactly the free nodes that can pass this
