@@ -10,10 +10,12 @@ namespace {
 
 // Adds to `sum`, in index order, the values of the entries of row `node`
 // whose column sits on the path in a slot before `slot`: the additions that
-// aggregateWeight makes for the member in that slot.
+// aggregateWeight makes for the member in that slot. The row's scan is
+// added to `work` (its entries and one for the node).
 double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t* labels,
-                         SearchMarks marks, int32_t node, int32_t slot) {
+                         SearchMarks marks, int32_t node, int32_t slot, int64_t& work) {
     const RowSpan span = rowSpan(graph, node);
+    work += static_cast<int64_t>(span.last - span.first) + 2;
     for (int32_t e = span.first; e <= span.last; ++e) {
         const int32_t label = labels[graph.colIndex[e] - 1];
         if (marks.isOnPath(label) && marks.slotOf(label) < slot) {
@@ -25,12 +27,12 @@ double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t*
 
 // The weight of the whole current path, from the prefix sums kept per slot.
 double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
-                         const int32_t* labels, SearchWorkspace& workspace) {
+                         const int32_t* labels, SearchWorkspace& workspace, int64_t& work) {
     for (int32_t slot = workspace.prefixValid; slot < current.count; ++slot) {
         const double below = slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
         workspace.prefixWeight[static_cast<size_t>(slot)] =
             addEarlierMembers(below, graph, labels, workspace.marks,
-                              current.nodes[static_cast<size_t>(slot)], slot);
+                              current.nodes[static_cast<size_t>(slot)], slot, work);
     }
     workspace.prefixValid = current.count;
     return workspace.prefixWeight[static_cast<size_t>(current.count - 1)];
@@ -47,12 +49,19 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     if (current.count < best.count) {
         return;
     }
+    // A tie: the rows the current path's weight scans count as work, since
+    // in a dense graph nearly every closed path ties and its weight costs
+    // more than the entry that closed it. best's weight is computed only
+    // after best changed, far more rarely; its nodes stand for its work.
+    int64_t work = 0;
     if (current.weight < weightNotComputedBelow) {
-        current.weight = currentPathWeight(current, graph, labels, workspace);
+        current.weight = currentPathWeight(current, graph, labels, workspace, work);
     }
     if (best.weight < weightNotComputedBelow) {
         best.weight = aggregateWeight(best, graph, labels, workspace.savedLabels);
+        work += best.count;
     }
+    countWork(*workspace.interrupt, work);
     if (current.weight > best.weight) {
         copyNodeList(current, best);
     }
@@ -476,6 +485,10 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     state.depth = 0;
     state.openClosers = workspace.closerCount;
     state.workLeft = interrupt.workLeft;
+    // The weights of tied paths count down interrupt.workLeft itself (the
+    // offers do not see the scan's state); the two count from the same
+    // start, and the smaller is what is left when the search returns.
+    workspace.interrupt = &interrupt;
     workspace.prefixValid = 0;
     call.pathNodes[0] = seed;
     current.count = 1;
@@ -491,7 +504,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     }
     current.count = 0;
     current.weight = weightNotComputed;
-    interrupt.workLeft = state.workLeft;
+    interrupt.workLeft = std::min(interrupt.workLeft, state.workLeft);
 }
 
 double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_t* labels,

@@ -89,6 +89,7 @@ struct SearchWorkspace {
     bool renewing = false;             ///< renew the distances at every seed neighbour (markReach decides)
     int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
+    InterruptCheck* interrupt = nullptr;  ///< the running search's check, for the weights of tied paths
     std::vector<SearchFrame> stack;    ///< listCapacity + 1 frames; frame k: the path node in slot k, while a deeper one is scanned
 };
 
@@ -125,7 +126,8 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace);
 /// maxSize nodes (seed in slot 0), or count 0 when none closes. best and
 /// current arrive emptied; current leaves emptied. The seed ends with label
 /// 0, region nodes with their region mark or 0, every other label as
-/// before. maxSize >= 2. Every row the search scans is counted as work on
+/// before. maxSize >= 2. Every row the search scans, to extend a path, to
+/// renew distances or to weigh a tied path, is counted as work on
 /// `interrupt` (its entries and one for the node): an interrupt found
 /// pending throws Interrupted, leaving labels and lists undefined.
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,

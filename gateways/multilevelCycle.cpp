@@ -193,10 +193,6 @@ std::vector<Level> readLevels(const Hierarchy& h, int32_t n) {
     std::vector<Level> levels;
     const size_t count = mxGetNumberOfElements(h.array);
     for (size_t k = 0;; ++k) {
-        if (k == mostLevels) {
-            failCall(h.gateway, "badHierarchy",
-                     "H has more than %zu levels above its coarsest level", mostLevels);
-        }
         Level level;
         level.a = h.sparse(k, "A", h.field(k, "A"), n);
         const size_t smoother =
@@ -219,6 +215,10 @@ std::vector<Level> readLevels(const Hierarchy& h, int32_t n) {
         }
         if (k + 1 == count) {
             h.fail(k, "solver", "the coarsest level's solve (no level follows)", solver);
+        }
+        if (k == mostLevels) {
+            failCall(h.gateway, "badHierarchy",
+                     "H has more than %zu levels above its coarsest level", mostLevels);
         }
         level.coarseSize = h.count(k, "coarseSize", h.field(k, "coarseSize"));
         const mxArray* aggregate = h.field(k, "aggregate");

@@ -80,25 +80,22 @@ class Cycle {
         const CycleLevel<Index>& level = levels_[k];
         LevelVectors& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(level.a.n);
-        countWork(interrupt_, static_cast<int64_t>(n) + static_cast<int64_t>(level.a.entryCount()));
+        countWork(interrupt_, workOf(level));
         if (level.coarsest) {
             directSolve(level.solve, r, x, vectors.scratch.data());
             return;
         }
         std::fill(x, x + n, 0.0);
         smooth(k, r, x);
-        // The residual, restricted to the aggregates.
-        double* residual = vectors.scratch.data();
-        multiply(level.a, x, residual);
-        for (size_t i = 0; i < n; ++i) {
-            residual[i] = r[i] - residual[i];
-        }
+        // The residual r - A x, restricted to the aggregates as it is formed.
+        double* product = vectors.scratch.data();
+        multiply(level.a, x, product);
         LevelVectors& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
         std::fill(coarseR, coarseR + level.coarseSize, 0.0);
         for (size_t i = 0; i < n; ++i) {
-            coarseR[aggregateOf(level, i)] += residual[i];
+            coarseR[aggregateOf(level, i)] += r[i] - product[i];
         }
         if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
             at(k + 1, coarseR, coarseX);
@@ -116,13 +113,20 @@ class Cycle {
     }
 
   private:
+    static int64_t workOf(const CycleLevel<Index>& level) {
+        return static_cast<int64_t>(level.a.n) + static_cast<int64_t>(level.a.entryCount());
+    }
+
     static size_t aggregateOf(const CycleLevel<Index>& level, size_t i) {
         return static_cast<size_t>(level.aggregate[i]) - 1;
     }
 
+    // The level's sweeps, each counted as work before it runs: a level of
+    // many sweeps is stopped within about one.
     void smooth(size_t k, const double* b, double* x) {
         const CycleLevel<Index>& level = levels_[k];
         for (int32_t sweep = 0; sweep < level.sweeps; ++sweep) {
+            countWork(interrupt_, workOf(level));
             if (level.smoother == LevelSmoother::l1Jacobi) {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;

@@ -64,7 +64,9 @@ struct CycleBadDiagonal {
 /// z = the cycle of `shape` applied to r (both n elements of the first
 /// level, not overlapping). `levels` ends with the first coarsest level.
 /// Polls `interrupt` at every visit of a level (the K- and W-cycles visit
-/// the coarse levels exponentially often in their number). Throws
+/// the coarse levels exponentially often in their number) and before every
+/// smoothing sweep (a level may ask for any number), each counted as
+/// n + nnz of the level's operator. Throws
 /// std::bad_alloc, Interrupted or CycleBadDiagonal.
 template <typename Index>
 void multilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,

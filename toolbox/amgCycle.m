@@ -20,6 +20,11 @@ function x = amgCycle(H, r, cycle)
 %   Gauss-Seidel sweeps forward then backward, so that the cycles 'V' and
 %   'W' are symmetric.
 %
+%   The cycle runs compiled (MULTILEVELCYCLE), reading H's fields in place,
+%   with every sum in one order: the result is the same bits on every
+%   machine. R may be any real numeric vector or array of N elements; X is
+%   a column.
+%
 %   Example:
 %     A = gallery('poisson', 100);
 %     H = amgSetup(A);
@@ -27,7 +32,9 @@ function x = amgCycle(H, r, cycle)
 %     x = amgCycle(H, r, 'V');
 %     norm(r - A * x) / norm(r)          % well below 1
 %
-%   Errors (identifier amgCycle:<reason>): nargin, badCycle.
+%   Errors (identifier amgCycle:<reason>): nargin, badCycle; and those of
+%   multilevelCycle (a hierarchy not as amgSetup makes it, R not of N
+%   elements).
 %
 %   See also amgSetup, amgSolve, amgPreconditioner.
 
@@ -40,116 +47,9 @@ function x = amgCycle(H, r, cycle)
   if ~ischar(cycle) || ~any(strcmpi(cycle, {'V', 'K', 'W'}))
     error('amgCycle:badCycle', 'amgCycle: the cycle must be ''V'', ''K'' or ''W''');
   end
-  x = cycleAt(H, 1, r(:), upper(cycle));
-end
-
-function x = cycleAt(H, level, r, cycle)
-  entry = H(level);
-  if ~isempty(entry.solver)
-    x = coarsestSolve(entry.solver, r);
-    return;
+  r = r(:);
+  if ~isa(r, 'double') || issparse(r)
+    r = full(double(r));
   end
-  A = entry.A;
-  x = smooth(entry, r, zeros(size(r)));
-  nc = entry.coarseSize;
-  aggregate = entry.aggregate;
-  % The restriction P.' * residual as sums over the aggregates, in the
-  % order of the unknowns.
-  coarseR = accumarray(aggregate, r - A * x, [nc, 1]);
-  if cycle == 'V' || ~isempty(H(level + 1).solver)
-    coarseX = cycleAt(H, level + 1, coarseR, cycle);
-  elseif cycle == 'W'
-    coarseX = cycleAt(H, level + 1, coarseR, cycle);
-    coarseX = coarseX + cycleAt(H, level + 1, coarseR - H(level + 1).A * coarseX, cycle);
-  elseif isempty(entry.transposed)
-    coarseX = conjugateSteps(H, level + 1, coarseR);
-  else
-    coarseX = residualSteps(H, level + 1, coarseR);
-  end
-  x = x + coarseX(aggregate);
-  x = smooth(entry, r, x);
-end
-
-function x = conjugateSteps(H, level, r)
-  % One or two flexible CG steps on H(level).A * x = r, each preconditioned
-  % by the level's K-cycle, from a zero start.
-  A = H(level).A;
-  c = cycleAt(H, level, r, 'K');
-  v = A * c;
-  rho1 = c.' * v;
-  alpha1 = c.' * r;
-  if ~(rho1 > 0)
-    x = c;   % nothing to minimise along c (a zero or null-space residual)
-    return;
-  end
-  rest = r - (alpha1 / rho1) * v;
-  if rest.' * rest <= 0.0625 * (r.' * r)   % |rest| <= |r| / 4
-    x = (alpha1 / rho1) * c;
-    return;
-  end
-  d = cycleAt(H, level, rest, 'K');
-  w = A * d;
-  gamma = d.' * v;
-  beta = d.' * w;
-  alpha2 = d.' * rest;
-  rho2 = beta - gamma * gamma / rho1;
-  if ~(rho2 > 0)
-    x = (alpha1 / rho1) * c;
-    return;
-  end
-  x = (alpha1 / rho1 - gamma * alpha2 / (rho1 * rho2)) * c + (alpha2 / rho2) * d;
-end
-
-function x = residualSteps(H, level, r)
-  % The same for a non-symmetric operator: one or two steps that minimise
-  % the residual's norm over the cycle's corrections (GCR).
-  A = H(level).A;
-  c = cycleAt(H, level, r, 'K');
-  v = A * c;
-  vv = v.' * v;
-  if ~(vv > 0)
-    x = c;
-    return;
-  end
-  alpha1 = (v.' * r) / vv;
-  rest = r - alpha1 * v;
-  x = alpha1 * c;
-  if rest.' * rest <= 0.0625 * (r.' * r)
-    return;
-  end
-  d = cycleAt(H, level, rest, 'K');
-  w = A * d;
-  projection = (v.' * w) / vv;
-  w = w - projection * v;
-  d = d - projection * c;
-  ww = w.' * w;
-  if ww > 0
-    x = x + ((w.' * rest) / ww) * d;
-  end
-end
-
-function x = smooth(entry, b, x)
-  sweeps = entry.options.sweeps;
-  if strcmp(entry.options.smoother, 'gs')
-    if isempty(entry.transposed)
-      x = symmetricGaussSeidel(entry.A, b, x, sweeps);
-    else
-      x = symmetricGaussSeidel(entry.transposed, b, x, sweeps);
-    end
-  else
-    x = l1Jacobi(entry.A, b, x, sweeps);
-  end
-end
-
-function x = coarsestSolve(solver, r)
-  switch solver.kind
-    case 'dense'
-      x = solver.inverse * r;
-    case 'cholesky'
-      x = zeros(size(r));
-      x(solver.q) = solver.R \ (solver.Rt \ r(solver.q));
-    otherwise
-      x = zeros(size(r));
-      x(solver.q) = solver.U \ (solver.L \ r(solver.p));
-  end
+  x = multilevelCycle(H, r, upper(cycle));
 end

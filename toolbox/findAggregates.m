@@ -21,8 +21,9 @@ function [labels, W] = findAggregates(A, varargin)
 %                    weaker than theta times its row's most negative entry
 %                    is dropped;
 %     'maxSize'      size bound of Korvane's searches (default 4); the cost
-%                    grows quickly with it on dense graphs and on graphs
-%                    with hubs (practical values 2 to 8);
+%                    grows quickly with it, fastest on dense graphs and on
+%                    graphs with hubs (help Korvane gives, by kind of graph,
+%                    the maxSize that keeps a call under a second);
 %     'columnScale'  one scale factor per column (default all ones);
 %     'symmetric'    true when A is symmetric (default false): its
 %                    conversion then skips the transpose;

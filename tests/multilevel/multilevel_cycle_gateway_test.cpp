@@ -4,6 +4,7 @@
 // failure and interrupt reported and released.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -216,6 +217,46 @@ TEST(MultilevelCycleGateway, NamesTheLevelAndFieldOfEveryFaultOfTheHierarchy) {
             {H, standin::makeDoubles(awkwardVector(recipes[fault.recipe].n, 1))}};
         expectCallError(mexFunction, 1, arguments.list(), fault.identifier, fault.messagePart,
                         fault.name);
+    }
+}
+
+// A chain of levels of one unknown each, the last solved by its dense
+// inverse 1/2: the cycle's recursion is bounded by the level count.
+mxArray* chainOfLevels(size_t levels) {
+    mxArray* H = standin::makeStruct(
+        {1, levels}, {"A", "aggregate", "coarseSize", "transposed", "solver", "options"});
+    HierarchyLevel level;
+    level.sweeps = 1;
+    for (size_t k = 0; k < levels; ++k) {
+        standin::setField(H, k, "A", standin::makeSparse({1, 1, {0, 1}, {0}, {2.0}}));
+        standin::setField(H, k, "aggregate", standin::makeScalar(1));
+        standin::setField(H, k, "coarseSize", standin::makeScalar(1));
+        standin::setField(H, k, "transposed", empty());
+        standin::setField(H, k, "options", optionsArgument("V", level));
+        standin::setField(H, k, "solver", empty());
+    }
+    mxArray* solver = standin::makeStruct({1, 1}, {"kind", "inverse"});
+    standin::setField(solver, 0, "kind", standin::makeString("dense"));
+    standin::setField(solver, 0, "inverse", standin::makeScalar(0.5));
+    standin::setField(H, levels - 1, "solver", solver);
+    return H;
+}
+
+TEST(MultilevelCycleGateway, TakesAThousandLevelsAboveTheCoarsestAndNoMore) {
+    for (const size_t levels : {1001u, 1002u}) {
+        const standin::OwnedArguments arguments{{chainOfLevels(levels), standin::makeScalar(1)}};
+        const standin::CallOutcome outcome = standin::call(mexFunction, 1, arguments.list());
+        if (levels == 1001) {
+            ASSERT_FALSE(outcome.failed) << outcome.message;
+            // Gauss-Seidel solves each level exactly: x = 1/2 and no residual.
+            EXPECT_EQ(standin::doublesOf(outcome.results[0]), std::vector<double>{0.5});
+        } else {
+            EXPECT_TRUE(outcome.failed);
+            EXPECT_EQ(outcome.identifier, "multilevelCycle:badHierarchy");
+            EXPECT_NE(outcome.message.find("more than 1000 levels"), std::string::npos)
+                << outcome.message;
+        }
+        standin::destroyAll(outcome.results);
     }
 }
 

@@ -82,10 +82,9 @@ TEST(MultilevelCycle, NamesTheLevelAndRowOfAZeroDiagonal) {
     }
 }
 
-// Level visits of a K-cycle, each asked for an interrupt with an interval
-// of one: the query count is the visit count (1 + 2 + 4 ... below the
-// finest level, as the coarse steps take both cycles or one), and a pending
-// interrupt stops the cycle.
+// With an interval of one, the cycle asks for an interrupt at every visit
+// of a level and before every sweep (one before and one after the coarse
+// correction here), and a pending interrupt at any of them stops it.
 long queries = 0;
 long answerYesAfter = -1;
 bool countingQuery() {
@@ -93,7 +92,7 @@ bool countingQuery() {
     return answerYesAfter >= 0 && queries > answerYesAfter;
 }
 
-TEST(MultilevelCycle, AsksForAnInterruptAtEveryLevelVisit) {
+TEST(MultilevelCycle, AsksForAnInterruptAtEveryLevelVisitAndSweep) {
     const TestHierarchy<size_t> h = makeHierarchy<size_t>(hierarchyRecipes()[0]);
     ASSERT_EQ(h.plain.size(), 4u);
     const std::vector<double> r = awkwardVector(h.plain[0].a.n, 3);
@@ -104,15 +103,17 @@ TEST(MultilevelCycle, AsksForAnInterruptAtEveryLevelVisit) {
         answerYesAfter = -1;
         multilevelCycle(h.levels(), shape.shape, r.data(), z.data(), check);
         const long visits = queries;
-        if (shape.shape == CycleShape::w) {
-            // Each level above the one over the coarsest visits the next
-            // twice; that one visits the coarsest once: 1 + 2 + 4 + 4.
-            EXPECT_EQ(visits, 11);
-        } else {
-            EXPECT_GE(visits, static_cast<long>(h.plain.size())) << shape.name;
-        }
+        // V: three levels of a visit and two sweeps, and the coarsest.
+        // W: each level above the one over the coarsest visits the next
+        // twice, that one the coarsest once: 1 + 2 + 4 levels of three
+        // queries and 4 coarsest visits. K: between the two.
         if (shape.shape == CycleShape::v) {
-            EXPECT_EQ(visits, static_cast<long>(h.plain.size()));
+            EXPECT_EQ(visits, 3 * 3 + 1);
+        } else if (shape.shape == CycleShape::w) {
+            EXPECT_EQ(visits, 7 * 3 + 4);
+        } else {
+            EXPECT_GE(visits, 3 * 3 + 1);
+            EXPECT_LE(visits, 7 * 3 + 4);
         }
         for (long k = 0; k < visits; ++k) {
             InterruptCheck stop{countingQuery, 1, 1};
