@@ -68,13 +68,15 @@ void ringCompact(Ring& q, const int32_t* labels) {
 // The entries first..last of row i (1-based): first -1 and last -2 for a
 // row marked -1; otherwise the row ends just before the next row below it
 // with a start, or at nnz - 1. Written out here rather than taken from the
-// core, so that a fault in the core's row rule shows up as a difference.
+// core, so that a fault in the core's row rule shows up as a difference;
+// inline, as the core's is, so that the reference's benchmark figures keep
+// measuring the plain algorithm rather than a call per row.
 struct Span {
     int32_t first;
     int32_t last;
 };
 
-Span rowSpan(const PlainGraph& graph, int32_t i) {
+inline Span rowSpan(const PlainGraph& graph, int32_t i) {
     const int32_t first = graph.rowStart[i - 1];
     if (first == -1) {
         return {-1, -2};
