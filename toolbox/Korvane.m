@@ -56,7 +56,7 @@
 %   one thread), a call stays under a second up to MAXSIZE 17 on a 2-D
 %   5-point grid, 11 on a 3-D 7-point grid and on a triangulated grid, 9 on
 %   a power-law graph (3 links per node) and on a random graph of mean
-%   degree 10, 4 of mean degree 30 and 3 of mean degree 100; past that each
+%   degree 10, 5 of mean degree 30 and 3 of mean degree 100; past that each
 %   step up in MAXSIZE multiplies the time by 2 to 10 or more. A complete
 %   graph of 100 nodes takes about 0.1 s with MAXSIZE 4 and more than 3 s
 %   with 5. The README has the table. Ctrl-C stops a running call within a
