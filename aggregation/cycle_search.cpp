@@ -171,7 +171,8 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     // a region of paths (a cycle: two entries a row) the search walks each
     // path once, and a renewal would cost as much again.
     const int64_t entries = scanned - rowsScanned;
-    workspace.renewing = members.size() >= renewalRegion && 2 * entries > 5 * rowsScanned;
+    workspace.renewing = members.size() >= renewalRegion && 2 * entries > 5 * rowsScanned &&
+                         renewalPrunesSearchedRows(maxSize);
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {

@@ -109,6 +109,20 @@ inline int64_t usefulDistance(int32_t maxSize) {
     return size - 3 < (size - 2) / 2 ? size - 3 : (size - 2) / 2;
 }
 
+/// Whether a renewal of the distances, exact up to usefulDistance(maxSize)
+/// steps, can leave out a node whose subtree the search scans row by row,
+/// or the closing-only nodes just below a seed neighbour. A node in slot k
+/// passes with closeDistance up to maxSize - 1 - k; slots 2 to maxSize - 3
+/// hold nodes whose rows lead deeper, slot maxSize - 2 closing-only ones.
+/// Only maxSize 5 fails: the renewal (one step) can then leave out only
+/// closing-only nodes in slot 3, below slot-2 nodes it always keeps, a row
+/// each, and costs more than those rows (random graphs of mean degree 30:
+/// 0.64 s without, 0.8 s with).
+inline bool renewalPrunesSearchedRows(int32_t maxSize) {
+    const int64_t reach = usefulDistance(maxSize);
+    return reach >= 2 || reach >= static_cast<int64_t>(maxSize) - 3;
+}
+
 /// Marks (as open region nodes) the free nodes from which a closed path
 /// through `seed` of at most maxSize nodes can still be completed: the
 /// seed's free neighbours and the free nodes within usefulDistance(maxSize)
