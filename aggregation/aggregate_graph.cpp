@@ -43,8 +43,8 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& call
     //    most the members' rows together.
     const int32_t listCapacity = listCapacityFor(maxSize, n, longestRow);
     WorkingVector<int32_t> frontier;
-    frontier.reserve(static_cast<size_t>(
-        std::min<int64_t>(n, static_cast<int64_t>(listCapacity) * longestRow)));
+    frontier.reserve(
+        static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(listCapacity) * longestRow)));
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);

@@ -29,7 +29,8 @@ double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t*
 double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
                          const int32_t* labels, SearchWorkspace& workspace, int64_t& work) {
     for (int32_t slot = workspace.prefixValid; slot < current.count; ++slot) {
-        const double below = slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
+        const double below =
+            slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
         workspace.prefixWeight[static_cast<size_t>(slot)] =
             addEarlierMembers(below, graph, labels, workspace.marks,
                               current.nodes[static_cast<size_t>(slot)], slot, work);
@@ -295,8 +296,7 @@ int32_t closeThrough(NodeList& best, NodeList& current, const RowStartMatrix& gr
 
 // The two offers of the search, with what they read and write.
 inline void offerClosureAtSeed(const SearchCall& call, int32_t count) {
-    offerClosureAtSeed(*call.best, *call.current, *call.graph, call.labels, *call.workspace,
-                       count);
+    offerClosureAtSeed(*call.best, *call.current, *call.graph, call.labels, *call.workspace, count);
 }
 inline int32_t closeThrough(const SearchCall& call, int32_t c, int32_t slot) {
     return closeThrough(*call.best, *call.current, *call.graph, call.labels, *call.workspace, c,
@@ -462,8 +462,8 @@ inline bool leave(const SearchCall& call, SearchState& state) {
 
 }  // namespace
 
-void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph, int32_t* labels,
+                  int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
                   InterruptCheck& interrupt) {
     // A seed whose row is marked -1 is not even placed on the path.
     if (graph.rowStart[seed - 1] == noRowStart) {

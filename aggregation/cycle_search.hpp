@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "interrupt_check.hpp"
-#include "node_list.hpp"
 #include "labels.hpp"
+#include "node_list.hpp"
 #include "row_start_matrix.hpp"
 #include "working_memory.hpp"
 
@@ -82,15 +82,17 @@ struct SearchFrame {
 /// every seed. listCapacity: capacity of the lists.
 struct SearchWorkspace {
     SearchMarks marks{1};
-    WorkingVector<int32_t> members;   ///< region nodes of the current seed, breadth-first order
-    WorkingVector<int32_t> reached;   ///< n; renewDistances' breadth-first order
+    WorkingVector<int32_t> members;    ///< region nodes of the current seed, breadth-first order
+    WorkingVector<int32_t> reached;    ///< n; renewDistances' breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
-    bool renewing = false;             ///< renew the distances at every seed neighbour (markReach decides)
-    int32_t prefixValid = 0;           ///< prefixWeight[0..prefixValid-1] are up to date
+    bool renewing = false;    ///< renew the distances at every seed neighbour (markReach decides)
+    int32_t prefixValid = 0;  ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
-    InterruptCheck* interrupt = nullptr;  ///< the running search's check, for the weights of tied paths
-    std::vector<SearchFrame> stack;    ///< listCapacity + 1 frames; frame k: the path node in slot k, while a deeper one is scanned
+    InterruptCheck* interrupt =
+        nullptr;                     ///< the running search's check, for the weights of tied paths
+    std::vector<SearchFrame> stack;  ///< listCapacity + 1 frames; frame k: the path node in slot k,
+                                     ///< while a deeper one is scanned
 };
 
 /// n: nodes of the graph.
@@ -144,8 +146,8 @@ void clearReach(int32_t* labels, SearchWorkspace& workspace);
 /// renew distances or to weigh a tied path, is counted as work on
 /// `interrupt` (its entries and one for the node): an interrupt found
 /// pending throws Interrupted, leaving labels and lists undefined.
-void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph,
-                  int32_t* labels, int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph, int32_t* labels,
+                  int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
                   InterruptCheck& interrupt);
 
 /// Sum of the values of the entries whose row is a listed node and whose

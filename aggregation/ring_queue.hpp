@@ -17,9 +17,10 @@ constexpr int32_t noNode = -1;
 /// wrap-around, oldest first. tail == head means empty unless full.
 struct RingQueue {
     int32_t capacity = 0;
-    WorkingVector<int32_t> items;  ///< capacity slots of node numbers (1-based), undefined until pushed
-    int32_t tail = 0;            ///< slot of the most recently pushed item
-    int32_t head = 0;            ///< slot of the most recently popped item
+    WorkingVector<int32_t>
+        items;         ///< capacity slots of node numbers (1-based), undefined until pushed
+    int32_t tail = 0;  ///< slot of the most recently pushed item
+    int32_t head = 0;  ///< slot of the most recently popped item
     bool full = false;
 };
 

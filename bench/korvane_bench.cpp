@@ -107,9 +107,9 @@ void aggregate(benchmark::State& state, int kind, bool plainly) {
     } else if (coreLabels().count(key) != 0 && coreLabels()[key] != labels) {
         state.SkipWithError("labels differ from the optimised core's");
     }
-    state.counters["ns/node"] = benchmark::Counter(
-        static_cast<double>(graph.n) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/node"] =
+        benchmark::Counter(static_cast<double>(graph.n) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void GridCore(benchmark::State& state) { aggregate(state, 0, false); }
@@ -125,7 +125,8 @@ void PowerLawCopiesCore(benchmark::State& state) { aggregate(state, 4, false); }
 void GridRowStartCheck(benchmark::State& state) {
     const TestMatrix& graph = graphNamed(0, state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(coarsen::checkRowStarts(graph.rowStart.data(), graph.n, graph.nnz()));
+        benchmark::DoNotOptimize(
+            coarsen::checkRowStarts(graph.rowStart.data(), graph.n, graph.nnz()));
     }
 }
 void GridColumnAndSymmetryCheck(benchmark::State& state) {
@@ -140,21 +141,37 @@ void GridColumnAndSymmetryCheck(benchmark::State& state) {
 // Core before reference, so that the reference's labels are compared. The
 // grid figures are repeated (interleaved with --benchmark_enable_random_interleaving)
 // and reported by their smallest time as well.
-BENCHMARK(GridCore)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
-BENCHMARK(GridReference)->Args({316, 4})->Args({1000, 4})->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ComputeStatistics("min", coarsen::bench::smallest);
+BENCHMARK(GridCore)
+    ->Args({316, 4})
+    ->Args({1000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", coarsen::bench::smallest);
+BENCHMARK(GridReference)
+    ->Args({316, 4})
+    ->Args({1000, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(GridRowStartCheck)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridColumnAndSymmetryCheck)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PowerLawCore)->ArgsProduct({{100000, 300000, 1000000}, {4, 6, 8}})
+BENCHMARK(PowerLawCore)
+    ->ArgsProduct({{100000, 300000, 1000000}, {4, 6, 8}})
     ->Unit(benchmark::kMillisecond);
 // Ten disjoint copies of the power-law graph of 10^5 nodes: as many nodes as
 // the largest power-law graph, the hubs of the smallest.
-BENCHMARK(PowerLawCopiesCore)->Args({10, 4})->Args({10, 6})->Args({10, 8})
+BENCHMARK(PowerLawCopiesCore)
+    ->Args({10, 4})
+    ->Args({10, 6})
+    ->Args({10, 8})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Grid3dCore)->Args({100, 4})->Args({215, 4})->Unit(benchmark::kMillisecond);
-BENCHMARK(PowerLawReference)->Args({100000, 4})->Args({100000, 6})->Args({100000, 8})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PowerLawReference)
+    ->Args({100000, 4})
+    ->Args({100000, 6})
+    ->Args({100000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(LongCycleCore)->Args({40000, 50000})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -84,9 +84,9 @@ void report(benchmark::State& state, const Input& input) {
     const Traffic traffic = coreTraffic(input);
     state.SetBytesProcessed(
         static_cast<int64_t>(state.iterations() * (traffic.readBytes + traffic.writtenBytes)));
-    state.counters["ns/entry"] = benchmark::Counter(
-        static_cast<double>(input.matrix.nnz()) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/entry"] =
+        benchmark::Counter(static_cast<double>(input.matrix.nnz()) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The core as the gateway runs it: working memory taken and released in
@@ -191,14 +191,23 @@ void MemoryPass(benchmark::State& state) {
 
 // Each warms up first: the first large allocations of a process are slower
 // than the steady state of repeated calls.
-BENCHMARK(PlimsorCore)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ComputeStatistics("min", coarsen::bench::smallest);
+BENCHMARK(PlimsorCore)
+    ->MinWarmUpTime(1.0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(PlimsorCoreFreshResults)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlimsorStraightforward)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ComputeStatistics("min", coarsen::bench::smallest);
+BENCHMARK(PlimsorStraightforward)
+    ->MinWarmUpTime(1.0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", coarsen::bench::smallest);
 BENCHMARK(SeparateChecks)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
-BENCHMARK(MemoryPass)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ComputeStatistics("min", coarsen::bench::smallest);
+BENCHMARK(MemoryPass)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", coarsen::bench::smallest);
 
 }  // namespace
 

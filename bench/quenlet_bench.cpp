@@ -44,18 +44,18 @@ const Input& grid(int side) {
 void report(benchmark::State& state, const Input& input) {
     const double bytes = input.rowNumbers.size() * sizeof(double) + input.n * sizeof(int32_t);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["ns/entry"] = benchmark::Counter(
-        static_cast<double>(input.rowNumbers.size()) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/entry"] =
+        benchmark::Counter(static_cast<double>(input.rowNumbers.size()) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void Quenlet(benchmark::State& state) {
     const Input& input = grid(static_cast<int>(state.range(0)));
     std::vector<int32_t> rowStart(static_cast<size_t>(input.n));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(coarsen::buildRowStart(input.rowNumbers.data(), input.n,
-                                                        static_cast<int32_t>(input.rowNumbers.size()),
-                                                        rowStart.data()));
+        benchmark::DoNotOptimize(
+            coarsen::buildRowStart(input.rowNumbers.data(), input.n,
+                                   static_cast<int32_t>(input.rowNumbers.size()), rowStart.data()));
         benchmark::ClobberMemory();
     }
     report(state, input);

@@ -25,11 +25,11 @@ constexpr int32_t noRowLast = noRowStart - 1;
 
 /// A view over three arrays in row-start form; it owns none of them.
 struct RowStartMatrix {
-    int32_t n = 0;                       ///< rows, columns and graph nodes
-    int32_t nnz = 0;                     ///< stored entries
-    const int32_t* colIndex = nullptr;   ///< nnz 1-based column numbers
-    const double* value = nullptr;       ///< nnz entry values (edge weights)
-    const int32_t* rowStart = nullptr;   ///< n starts: 0-based entry index, or noRowStart
+    int32_t n = 0;                      ///< rows, columns and graph nodes
+    int32_t nnz = 0;                    ///< stored entries
+    const int32_t* colIndex = nullptr;  ///< nnz 1-based column numbers
+    const double* value = nullptr;      ///< nnz entry values (edge weights)
+    const int32_t* rowStart = nullptr;  ///< n starts: 0-based entry index, or noRowStart
     /// Optional table of n row ends (the last entry index of each row, as
     /// rowSpan defines it), computed once by computeRowLasts so that a walk
     /// does not rescan runs of empty rows. nullptr: rowSpan looks ahead.

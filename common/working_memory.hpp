@@ -52,7 +52,7 @@ struct WorkingAllocator {
             return static_cast<T*>(::operator new(bytes));
         }
         const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-        void* memory = ::operator new(rounded, std::align_val_t{hugePage});
+        void* memory = ::operator new (rounded, std::align_val_t{hugePage});
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
         madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: failure only costs speed
 #endif
@@ -63,7 +63,7 @@ struct WorkingAllocator {
         if (!onHugePages(count * sizeof(T))) {
             ::operator delete(memory);
         } else {
-            ::operator delete(memory, std::align_val_t{hugePage});
+            ::operator delete (memory, std::align_val_t{hugePage});
         }
     }
 
@@ -77,9 +77,13 @@ struct WorkingAllocator {
     }
 
     template <typename U>
-    bool operator==(const WorkingAllocator<U>&) const { return true; }
+    bool operator==(const WorkingAllocator<U>&) const {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const WorkingAllocator<U>&) const { return false; }
+    bool operator!=(const WorkingAllocator<U>&) const {
+        return false;
+    }
 };
 
 /// A working array: resize() leaves new elements undefined, large blocks

@@ -33,8 +33,7 @@ void aggregateResult(const coarsen::Gateway& gateway) {
     requireMatrixSizes(gateway, matrix, 1);
     const Dimensions shape = readFirstTwoDimensions(gateway, 1, "rowStart");
     if (maxSize < 2) {
-        failCall(gateway, "badMaxSize", "maxSize = %d must be at least 2 once truncated",
-                 maxSize);
+        failCall(gateway, "badMaxSize", "maxSize = %d must be at least 2 once truncated", maxSize);
     }
     if (static_cast<int64_t>(n) * (static_cast<int64_t>(maxSize) + 1) > largestNodeSlots) {
         failCall(gateway, "badMaxSize",

@@ -39,11 +39,11 @@ void computeCoarseOperator(const Gateway& gateway) {
     const CompressedColumns<mwIndex> matrix{a.n, a.columnStart, a.rowIndex, a.value};
     const ModuleWorkspaceRelease<GalerkinWorkspace> release(callWorkspace);
     const size_t entries = countGalerkinProduct(matrix, aggregate.data, nc, callWorkspace);
-    const SparseResult coarse = createSparseResult(gateway, 0, static_cast<size_t>(nc),
-                                                   static_cast<size_t>(nc), entries);
-    fillGalerkinProduct(matrix, callWorkspace,
-                        CompressedColumnsOut<mwIndex>{coarse.columnStart, coarse.rowIndex,
-                                                      coarse.value});
+    const SparseResult coarse =
+        createSparseResult(gateway, 0, static_cast<size_t>(nc), static_cast<size_t>(nc), entries);
+    fillGalerkinProduct(
+        matrix, callWorkspace,
+        CompressedColumnsOut<mwIndex>{coarse.columnStart, coarse.rowIndex, coarse.value});
 }
 
 }  // namespace

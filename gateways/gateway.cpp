@@ -225,8 +225,8 @@ void failColumn(const Gateway& gateway, const int32_t* colIndex, int32_t entry, 
 SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name) {
     const mxArray* array = argument(gateway, position);
     if (!mxIsSparse(array) || mxGetClassID(array) != mxDOUBLE_CLASS || mxIsComplex(array)) {
-        failCall(gateway, "badClass", "%s must be a real sparse double matrix, got a %s array", name,
-                 describe(array).c_str());
+        failCall(gateway, "badClass", "%s must be a real sparse double matrix, got a %s array",
+                 name, describe(array).c_str());
     }
     const size_t rows = mxGetM(array);
     if (rows != mxGetN(array)) {

@@ -118,8 +118,7 @@ Dimensions readFirstTwoDimensions(const Gateway& gateway, int position, const ch
 
 /// Module:badRowStart / Module:badColumn for a matrix that breaks the
 /// row-start invariants or names a column outside 1..n.
-void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int32_t n,
-                           int32_t nnz);
+void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int32_t n, int32_t nnz);
 /// Module:badRowStart for the breach `check` that checkRowStarts found in
 /// rowStart (for nnz entries), for a core that ran the check itself.
 [[noreturn]] void failRowStarts(const Gateway& gateway, const RowStartCheck& check,
@@ -127,8 +126,7 @@ void requireValidRowStarts(const Gateway& gateway, const int32_t* rowStart, int3
 /// Module:badColumn for colIndex[entry] (0-based), a column outside 1..n.
 [[noreturn]] void failColumn(const Gateway& gateway, const int32_t* colIndex, int32_t entry,
                              int32_t n);
-void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz,
-                           int32_t n);
+void requireColumnsInRange(const Gateway& gateway, const int32_t* colIndex, int32_t nnz, int32_t n);
 
 /// A real, square sparse double matrix among a call's arguments, its
 /// compressed columns read in place (the host keeps them valid: offsets
@@ -199,7 +197,8 @@ struct ErrorReport {
     void keepOutOfMemory(const char* module) {
         failed = true;
         std::snprintf(identifier, sizeof identifier, "%s:outOfMemory", module);
-        std::snprintf(message, sizeof message, "out of memory for the working arrays of %s", module);
+        std::snprintf(message, sizeof message, "out of memory for the working arrays of %s",
+                      module);
     }
     void keepInterrupted(const char* module) {
         failed = true;

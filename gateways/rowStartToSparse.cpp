@@ -54,7 +54,8 @@ void convertToSparse(const Gateway& gateway) {
     const Int32Array colIndex = readInt32Array(gateway, 1, "colIndex");
     const DoubleArray value = readDoubleArray(gateway, 2, "value");
     const int32_t n = readWholeCount(gateway, 3, "n");
-    if (gateway.nrhs == 4 && colIndex.count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    if (gateway.nrhs == 4 &&
+        colIndex.count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         failCall(gateway, "badSize", "colIndex holds more entries than an int32 count allows");
     }
     const int32_t nnz = gateway.nrhs == 5 ? readWholeCount(gateway, 4, "nnz")

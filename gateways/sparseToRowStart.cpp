@@ -54,8 +54,8 @@ bool isNumericOrLogical(mxClassID classId) {
 // sparseToRowStart:badMatrix unless A is a real square matrix of two
 // dimensions: sparse double or logical, or full numeric or logical.
 void requireMatrix(const Gateway& gateway, const mxArray* a) {
-    const bool sparseClass = !mxIsSparse(a) || mxGetClassID(a) == mxDOUBLE_CLASS ||
-                             mxGetClassID(a) == mxLOGICAL_CLASS;
+    const bool sparseClass =
+        !mxIsSparse(a) || mxGetClassID(a) == mxDOUBLE_CLASS || mxGetClassID(a) == mxLOGICAL_CLASS;
     if (!isNumericOrLogical(mxGetClassID(a)) || !sparseClass || mxIsComplex(a) ||
         mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != mxGetN(a)) {
         failCall(gateway, "badMatrix",
@@ -136,8 +136,7 @@ void convertSparse(const Gateway& gateway, const mxArray* a, int32_t n, bool sym
     }
     // Taken only now that no host call follows that could leave by longjmp.
     WorkingVector<int32_t> cursor(static_cast<size_t>(n));
-    transposeToRowStart(matrix, cursor.data(), results.rowStart, results.colIndex,
-                        results.value);
+    transposeToRowStart(matrix, cursor.data(), results.rowStart, results.colIndex, results.value);
 }
 
 // Full A of element type Value: its nonzero elements are the entries.
@@ -172,17 +171,28 @@ void convertToRowStart(const Gateway& gateway) {
         return;
     }
     switch (mxGetClassID(a)) {
-        case mxDOUBLE_CLASS: return convertFull<double>(gateway, a, n, symmetric);
-        case mxSINGLE_CLASS: return convertFull<float>(gateway, a, n, symmetric);
-        case mxINT8_CLASS: return convertFull<int8_t>(gateway, a, n, symmetric);
-        case mxUINT8_CLASS: return convertFull<uint8_t>(gateway, a, n, symmetric);
-        case mxINT16_CLASS: return convertFull<int16_t>(gateway, a, n, symmetric);
-        case mxUINT16_CLASS: return convertFull<uint16_t>(gateway, a, n, symmetric);
-        case mxINT32_CLASS: return convertFull<int32_t>(gateway, a, n, symmetric);
-        case mxUINT32_CLASS: return convertFull<uint32_t>(gateway, a, n, symmetric);
-        case mxINT64_CLASS: return convertFull<int64_t>(gateway, a, n, symmetric);
-        case mxUINT64_CLASS: return convertFull<uint64_t>(gateway, a, n, symmetric);
-        default: return convertFull<unsigned char>(gateway, a, n, symmetric);  // logical
+        case mxDOUBLE_CLASS:
+            return convertFull<double>(gateway, a, n, symmetric);
+        case mxSINGLE_CLASS:
+            return convertFull<float>(gateway, a, n, symmetric);
+        case mxINT8_CLASS:
+            return convertFull<int8_t>(gateway, a, n, symmetric);
+        case mxUINT8_CLASS:
+            return convertFull<uint8_t>(gateway, a, n, symmetric);
+        case mxINT16_CLASS:
+            return convertFull<int16_t>(gateway, a, n, symmetric);
+        case mxUINT16_CLASS:
+            return convertFull<uint16_t>(gateway, a, n, symmetric);
+        case mxINT32_CLASS:
+            return convertFull<int32_t>(gateway, a, n, symmetric);
+        case mxUINT32_CLASS:
+            return convertFull<uint32_t>(gateway, a, n, symmetric);
+        case mxINT64_CLASS:
+            return convertFull<int64_t>(gateway, a, n, symmetric);
+        case mxUINT64_CLASS:
+            return convertFull<uint64_t>(gateway, a, n, symmetric);
+        default:
+            return convertFull<unsigned char>(gateway, a, n, symmetric);  // logical
     }
 }
 

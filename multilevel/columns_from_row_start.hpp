@@ -24,10 +24,10 @@ struct RowMergeWorkspace {
     /// rows are merged (through `columns`). Otherwise every entry is stored
     /// as it is, by a plain counting transpose.
     bool merge = false;
-    WorkingVector<int32_t> rowLast;      ///< n: the row-end table of the matrix
-    SparseAccumulator columns;           ///< n slots, 0-based column j in slot j: the
-                                         ///< sums of (row, j), the 1-based row the pass
-    WorkingVector<int32_t> cursor;       ///< n: entries of column j, then its placing cursor
+    WorkingVector<int32_t> rowLast;  ///< n: the row-end table of the matrix
+    SparseAccumulator columns;       ///< n slots, 0-based column j in slot j: the
+                                     ///< sums of (row, j), the 1-based row the pass
+    WorkingVector<int32_t> cursor;   ///< n: entries of column j, then its placing cursor
 };
 
 /// Frees every array of the workspace.

@@ -18,11 +18,11 @@ namespace coarsen {
 /// logical arrays (one byte, 0 or 1).
 template <typename Index, typename Value = double>
 struct CompressedColumns {
-    int32_t n = 0;                        ///< rows and columns
-    const Index* columnStart = nullptr;   ///< n + 1 offsets: column j holds entries
-                                          ///< columnStart[j] .. columnStart[j+1] - 1
-    const Index* rowIndex = nullptr;      ///< per entry its 0-based row, ascending in a column
-    const Value* value = nullptr;         ///< per entry its value
+    int32_t n = 0;                       ///< rows and columns
+    const Index* columnStart = nullptr;  ///< n + 1 offsets: column j holds entries
+                                         ///< columnStart[j] .. columnStart[j+1] - 1
+    const Index* rowIndex = nullptr;     ///< per entry its 0-based row, ascending in a column
+    const Value* value = nullptr;        ///< per entry its value
 
     Index entryCount() const { return columnStart[n]; }
 };

@@ -45,8 +45,8 @@ void denseToRowStart(const Value* data, int32_t n, bool columnsAsRows, int32_t* 
 
 // Every class of full array the hosts pass: double, single, the integer
 // classes, and logical (one byte, 0 or 1).
-#define COARSEN_DENSE_ROW_START(Value)                                                  \
-    template int64_t countDenseEntries(const Value*, int32_t);                          \
+#define COARSEN_DENSE_ROW_START(Value)                         \
+    template int64_t countDenseEntries(const Value*, int32_t); \
     template void denseToRowStart(const Value*, int32_t, bool, int32_t*, int32_t*, double*);
 COARSEN_DENSE_ROW_START(double)
 COARSEN_DENSE_ROW_START(float)

@@ -131,8 +131,8 @@ int32_t findBadAggregate(const double* aggregate, int32_t n, int32_t nc) {
 void releaseWorkspace(GalerkinWorkspace& workspace) { workspace = GalerkinWorkspace{}; }
 
 template <typename Index>
-size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
-                            int32_t nc, GalerkinWorkspace& workspace) {
+size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate, int32_t nc,
+                            GalerkinWorkspace& workspace) {
     groupByAggregate(aggregate, a.n, nc, workspace);
     return gatherColumns<false>(a, workspace, CompressedColumnsOut<Index>{});
 }

@@ -46,8 +46,8 @@ void releaseWorkspace(GalerkinWorkspace& workspace);
 /// Ac. aggregate: n whole numbers in 0..nc (findBadAggregate finds none),
 /// read; the workspace is (re)filled.
 template <typename Index>
-size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
-                            int32_t nc, GalerkinWorkspace& workspace);
+size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate, int32_t nc,
+                            GalerkinWorkspace& workspace);
 
 /// Writes Ac, nc x nc, into `out`: nc + 1 column offsets, and as many rows
 /// and values as countGalerkinProduct counted with this workspace (rows

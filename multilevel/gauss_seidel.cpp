@@ -27,7 +27,7 @@ struct Relaxed {
 // sweep's time on grids). The value is the same, so are the bits.
 template <typename Index>
 inline Relaxed relaxRow(const CompressedColumns<Index>& a, const double* b, double* x, int32_t i,
-                       Index previousRow, double previous) {
+                        Index previousRow, double previous) {
     double residual = b[i];
     double diagonal = noDiagonal;
     const Index row = static_cast<Index>(i);

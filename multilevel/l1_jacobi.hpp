@@ -12,9 +12,9 @@ namespace coarsen {
 
 /// Working memory of the sweeps of one call: d and A x, n each.
 struct L1JacobiWorkspace {
-    bool rowSumsKnown = false;         ///< d computed (by the first sweep)
-    WorkingVector<double> rowAbsSum;   ///< n: d(i) = sum over j of |A(i, j)|
-    WorkingVector<double> product;     ///< n: (A x)(i) for the x the sweep starts from
+    bool rowSumsKnown = false;        ///< d computed (by the first sweep)
+    WorkingVector<double> rowAbsSum;  ///< n: d(i) = sum over j of |A(i, j)|
+    WorkingVector<double> product;    ///< n: (A x)(i) for the x the sweep starts from
 };
 
 /// One sweep: x[i] = x[i] + (b[i] - (A x)[i]) / d[i] for every row i, all

@@ -69,11 +69,11 @@ void transposeToRowStart(const CompressedColumns<Index, Value>& a, int32_t* curs
 
 // The hosts' index types, int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB), over double and logical values.
-#define COARSEN_ROW_START_FROM_COLUMNS(Index, Value)                                         \
-    template void columnsAsRowStart(const CompressedColumns<Index, Value>&, int32_t*,       \
-                                    int32_t*, double*);                                     \
-    template void transposeToRowStart(const CompressedColumns<Index, Value>&, int32_t*,     \
-                                      int32_t*, int32_t*, double*);
+#define COARSEN_ROW_START_FROM_COLUMNS(Index, Value)                                              \
+    template void columnsAsRowStart(const CompressedColumns<Index, Value>&, int32_t*, int32_t*,   \
+                                    double*);                                                     \
+    template void transposeToRowStart(const CompressedColumns<Index, Value>&, int32_t*, int32_t*, \
+                                      int32_t*, double*);
 COARSEN_ROW_START_FROM_COLUMNS(int32_t, double)
 COARSEN_ROW_START_FROM_COLUMNS(int32_t, unsigned char)
 COARSEN_ROW_START_FROM_COLUMNS(size_t, double)

@@ -28,8 +28,8 @@ inline bool namesRow(double rowNumber, double rowsPlusOne) {
 // Entries first..end-1 (first >= 1), one at a time: writes the start of
 // every row an entry opens; openRow is the row opened last before `first`.
 // Returns the first invalid entry, or allRowNumbersValid.
-RowNumberCheck scanEntries(const double* rowNumbers, int32_t first, int32_t end,
-                           double rowsPlusOne, int32_t openRow, int32_t* rowStart) {
+RowNumberCheck scanEntries(const double* rowNumbers, int32_t first, int32_t end, double rowsPlusOne,
+                           int32_t openRow, int32_t* rowStart) {
     for (int32_t entry = first; entry < end; ++entry) {
         const double rowNumber = rowNumbers[entry];
         if (!namesRow(rowNumber, rowsPlusOne)) {
@@ -55,8 +55,8 @@ RowNumberCheck scanEntries(const double* rowNumbers, int32_t first, int32_t end,
 // otherwise, so that it never leaves the n starts (the block's validity
 // flag then has the block scanned again). The sign bit of `pastOpen` stays
 // set as long as every rise has gone to a row past the one open before it.
-inline void writeRise(const double* rowNumbers, int32_t entry, uint32_t lastSlot,
-                      uint32_t& openRow, uint32_t& pastOpen, int32_t* rowStart) {
+inline void writeRise(const double* rowNumbers, int32_t entry, uint32_t lastSlot, uint32_t& openRow,
+                      uint32_t& pastOpen, int32_t* rowStart) {
     const uint32_t row = static_cast<uint32_t>(_mm_cvttsd_si32(_mm_set_sd(rowNumbers[entry])));
     const uint32_t slot = row - 1;
     rowStart[slot <= lastSlot ? slot : 0] = entry;
@@ -95,8 +95,8 @@ RowNumberCheck scanEntriesByEight(const double* rowNumbers, int32_t first, int32
                 const __m128d previous = _mm_loadu_pd(rowNumbers + entry + 2 * pair - 1);
                 rises |= _mm_movemask_pd(_mm_cmpgt_pd(current, _mm_add_pd(previous, tolerance)))
                          << (2 * pair);
-                named = _mm_and_pd(named, _mm_and_pd(_mm_cmpge_pd(current, one),
-                                                     _mm_cmplt_pd(current, limit)));
+                named = _mm_and_pd(
+                    named, _mm_and_pd(_mm_cmpge_pd(current, one), _mm_cmplt_pd(current, limit)));
             }
             while (rises != 0) {
                 const int bit = __builtin_ctz(static_cast<unsigned>(rises));
@@ -140,8 +140,8 @@ __attribute__((target("avx2,bmi"))) RowNumberCheck scanEntriesByEightWide(
             const __m256d high = _mm256_loadu_pd(rowNumbers + entry + 4);
             const __m256d lowPrevious = _mm256_loadu_pd(rowNumbers + entry - 1);
             const __m256d highPrevious = _mm256_loadu_pd(rowNumbers + entry + 3);
-            unsigned rises = static_cast<unsigned>(_mm256_movemask_pd(
-                                 _mm256_cmp_pd(low, _mm256_add_pd(lowPrevious, tolerance), _CMP_GT_OQ))) |
+            unsigned rises = static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(
+                                 low, _mm256_add_pd(lowPrevious, tolerance), _CMP_GT_OQ))) |
                              (static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(
                                   high, _mm256_add_pd(highPrevious, tolerance), _CMP_GT_OQ)))
                               << 4);

@@ -1,11 +1,11 @@
 // The stand-in matrix library and MEX services. Arrays are plain records of
 // our own; errors leave the gateway by longjmp to the harness in call().
+#include <algorithm>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <new>
 #include <set>
 #include <string>
@@ -16,7 +16,7 @@ struct mxArray_tag {
     mxClassID classId = mxUNKNOWN_CLASS;
     mxComplexity complexity = mxREAL;
     bool sparse = false;
-    std::vector<size_t> dims;   // at least two
+    std::vector<size_t> dims;      // at least two
     std::vector<mwSize> hostDims;  // the same, in the configuration's mwSize
     size_t elementCount = 0;
     size_t elementSize = 0;
@@ -88,8 +88,7 @@ size_t elementSizeOf(mxClassID classId) {
         std::snprintf(reportedMessage, sizeof reportedMessage, "%s", message);
     }
     if (activeCall == nullptr) {
-        std::fprintf(stderr, "stand-in host: error outside a call: %s: %s\n", identifier,
-                     message);
+        std::fprintf(stderr, "stand-in host: error outside a call: %s: %s\n", identifier, message);
         std::abort();
     }
     std::longjmp(*activeCall, 1);
@@ -232,9 +231,9 @@ size_t mxGetN(const mxArray* array) {
 mxClassID mxGetClassID(const mxArray* array) { return array->classId; }
 
 const char* mxGetClassName(const mxArray* array) {
-    static const char* const names[] = {"unknown", "cell",   "struct", "logical", "char",
-                                        "void",    "double", "single", "int8",    "uint8",
-                                        "int16",   "uint16", "int32",  "uint32",  "int64",
+    static const char* const names[] = {"unknown", "cell",           "struct", "logical", "char",
+                                        "void",    "double",         "single", "int8",    "uint8",
+                                        "int16",   "uint16",         "int32",  "uint32",  "int64",
                                         "uint64",  "function_handle"};
     const int id = static_cast<int>(array->classId);
     return (id >= 0 && id <= static_cast<int>(mxFUNCTION_CLASS)) ? names[id] : "unknown";
@@ -298,9 +297,9 @@ mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classId
 mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity) {
     ++hostDepth;
     countCreation();
-    mxArray* array = newArray(mxDOUBLE_CLASS,
-                              {static_cast<size_t>(rows), static_cast<size_t>(cols)}, complexity,
-                              false, true);
+    mxArray* array =
+        newArray(mxDOUBLE_CLASS, {static_cast<size_t>(rows), static_cast<size_t>(cols)}, complexity,
+                 false, true);
     --hostDepth;
     return array;
 }
@@ -388,8 +387,8 @@ mxArray* makeArray(mxClassID classId, const std::vector<size_t>& dims, mxComplex
 
 mxArray* makeDoubles(const std::vector<double>& values, bool column) {
     const size_t count = values.size();
-    mxArray* array = makeArray(mxDOUBLE_CLASS, column ? std::vector<size_t>{count, 1}
-                                                      : std::vector<size_t>{1, count});
+    mxArray* array = makeArray(
+        mxDOUBLE_CLASS, column ? std::vector<size_t>{count, 1} : std::vector<size_t>{1, count});
     if (count > 0) {
         std::memcpy(array->real, values.data(), count * sizeof(double));
     }
@@ -398,8 +397,8 @@ mxArray* makeDoubles(const std::vector<double>& values, bool column) {
 
 mxArray* makeInt32s(const std::vector<int32_t>& values, bool column) {
     const size_t count = values.size();
-    mxArray* array = makeArray(mxINT32_CLASS, column ? std::vector<size_t>{count, 1}
-                                                     : std::vector<size_t>{1, count});
+    mxArray* array = makeArray(
+        mxINT32_CLASS, column ? std::vector<size_t>{count, 1} : std::vector<size_t>{1, count});
     if (count > 0) {
         std::memcpy(array->real, values.data(), count * sizeof(int32_t));
     }

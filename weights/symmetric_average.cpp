@@ -18,8 +18,8 @@ struct MergeOutput {
 // counts; with `fill` true it also writes. Every decision is the same in both
 // instantiations, so the fill writes exactly the count, for any input.
 template <bool fill>
-int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& kept,
-                           int32_t n, const MergeOutput& out) {
+int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& kept, int32_t n,
+                           const MergeOutput& out) {
     const RowStartMatrix transposed = kept.view();
     int64_t p = 0;  // entries emitted so far: the next free position
     const int32_t* sColumn = matrix.colIndex;
@@ -30,8 +30,8 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
         const RowSpan sSpan = rowSpan(matrix, i);
         const RowSpan tSpan = rowSpan(transposed, i);
         if (fill) {
-            const bool bothMarked = matrix.rowStart[i - 1] == noRowStart &&
-                                    transposed.rowStart[i - 1] == noRowStart;
+            const bool bothMarked =
+                matrix.rowStart[i - 1] == noRowStart && transposed.rowStart[i - 1] == noRowStart;
             out.rowStart[i - 1] = bothMarked ? noRowStart : static_cast<int32_t>(p);
         }
         int32_t a = sSpan.first;
@@ -98,8 +98,7 @@ int64_t countSymmetricEntries(const RowStartMatrix& matrix, const KeptTranspose&
 }
 
 void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& transposed,
-                          int32_t* outColIndex, double* outValue, int32_t* outRowStart,
-                          int32_t n) {
+                          int32_t* outColIndex, double* outValue, int32_t* outRowStart, int32_t n) {
     mergeWithTranspose<true>(matrix, transposed, n,
                              MergeOutput{outColIndex, outValue, outRowStart});
 }

@@ -26,7 +26,6 @@ int64_t countSymmetricEntries(const RowStartMatrix& matrix, const KeptTranspose&
 ///   outRowStart            n elements, written
 /// All three are allocated by the caller (the gateway's results).
 void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& transposed,
-                          int32_t* outColIndex, double* outValue, int32_t* outRowStart,
-                          int32_t n);
+                          int32_t* outColIndex, double* outValue, int32_t* outRowStart, int32_t n);
 
 }  // namespace coarsen

@@ -120,7 +120,8 @@ void placeByBlocks(const RowStartMatrix& matrix, int32_t shift, int32_t kept, in
     }
     int32_t largest = 0;
     for (int32_t b = 0; b < blockCount; ++b) {
-        largest = std::max(largest, blockStart[static_cast<size_t>(b) + 1] - blockStart[static_cast<size_t>(b)]);
+        largest = std::max(
+            largest, blockStart[static_cast<size_t>(b) + 1] - blockStart[static_cast<size_t>(b)]);
     }
     WorkingVector<int32_t> sourceRow(static_cast<size_t>(largest));
     WorkingVector<double> sourceValue(static_cast<size_t>(largest));

@@ -12,11 +12,12 @@ namespace coarsen {
 /// kept entries. Every row without entries is marked noRowStart (it holds no
 /// zero-length row), and rows list their columns in ascending order.
 struct KeptTranspose {
-    int32_t n = 0;                 ///< rows, the n of the source
-    WorkingVector<int32_t> rowStart; ///< n starts, noRowStart for an empty row
-    WorkingVector<int32_t> rowLast;  ///< n last entry indices, noRowLast for a row marked noRowStart
-    WorkingVector<int32_t> colIndex; ///< nnz 1-based rows of the source entries
-    WorkingVector<double> value;     ///< nnz values of the source entries, unchanged
+    int32_t n = 0;                    ///< rows, the n of the source
+    WorkingVector<int32_t> rowStart;  ///< n starts, noRowStart for an empty row
+    WorkingVector<int32_t>
+        rowLast;  ///< n last entry indices, noRowLast for a row marked noRowStart
+    WorkingVector<int32_t> colIndex;  ///< nnz 1-based rows of the source entries
+    WorkingVector<double> value;      ///< nnz values of the source entries, unchanged
 
     int32_t nnz() const { return static_cast<int32_t>(colIndex.size()); }
     /// A view with the row-end table attached; valid while this record

@@ -60,8 +60,8 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        const ScaledRow scaled = scaleRow(span, caller.colIndex, caller.value, input.columnScale,
-                                          caller.n, working);
+        const ScaledRow scaled =
+            scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n, working);
         if (scaled.outsideRange || scaled.descending) {
             if (recordRowFault(input, i, span, check)) {
                 return check;  // a column outside 1..n: stop before it is used
@@ -89,8 +89,8 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
     WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(caller.n), 0);
-    plan.check = scaleThresholdAndCount(input, matrix, workspace.workingValues.data(),
-                                        keptPerColumn.data());
+    plan.check =
+        scaleThresholdAndCount(input, matrix, workspace.workingValues.data(), keptPerColumn.data());
     if (plan.check.fault != WeightFault::none) {
         return plan;
     }
@@ -99,8 +99,8 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     return plan;
 }
 
-void fillWeights(const WeightInput& input, const WeightWorkspace& workspace,
-                 int32_t* outRowStart, int32_t* outColIndex, double* outValue) {
+void fillWeights(const WeightInput& input, const WeightWorkspace& workspace, int32_t* outRowStart,
+                 int32_t* outColIndex, double* outValue) {
     averageWithTranspose(workingMatrix(input, workspace), workspace.transposed, outColIndex,
                          outValue, outRowStart, input.matrix.n);
 }

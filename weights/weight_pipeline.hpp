@@ -34,7 +34,7 @@ struct WeightCheck {
 struct WeightWorkspace {
     WorkingVector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
     WorkingVector<int32_t> rowLasts;      ///< the row-end table of S, from rowLastTableFor
-    KeptTranspose transposed;           ///< the kept transpose of S
+    KeptTranspose transposed;             ///< the kept transpose of S
 };
 
 struct WeightPlan {
@@ -51,8 +51,8 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace);
 /// Writes W into the results: outRowStart n elements, outColIndex and
 /// outValue plan.outNnz elements each, all allocated by the caller. The
 /// workspace must hold what prepareWeights left there, without a fault.
-void fillWeights(const WeightInput& input, const WeightWorkspace& workspace,
-                 int32_t* outRowStart, int32_t* outColIndex, double* outValue);
+void fillWeights(const WeightInput& input, const WeightWorkspace& workspace, int32_t* outRowStart,
+                 int32_t* outColIndex, double* outValue);
 
 /// Frees every array of the workspace (not only clears it).
 void releaseWorkspace(WeightWorkspace& workspace);

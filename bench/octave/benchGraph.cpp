@@ -34,7 +34,8 @@ void returnGraph(mxArray* plhs[], const coarsen::testing::TestMatrix& graph) {
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     (void)nlhs;
     if (nrhs < 2 || !mxIsChar(prhs[0])) {
-        mexErrMsgIdAndTxt("benchGraph:nargin", "benchGraph('powerLaw', n, copies) or benchGraph('grid3d', side)");
+        mexErrMsgIdAndTxt("benchGraph:nargin",
+                          "benchGraph('powerLaw', n, copies) or benchGraph('grid3d', side)");
     }
     char kind[16] = {0};
     mxGetString(prhs[0], kind, sizeof kind);

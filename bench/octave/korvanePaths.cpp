@@ -28,9 +28,9 @@
 #include "degree_buckets.hpp"
 #include "degree_update.hpp"
 #include "labels.hpp"
+#include "mex.h"
 #include "node_list.hpp"
 #include "pendant_aggregate.hpp"
-#include "mex.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ struct CountingSearch {
     }
 };
 
-PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize, std::vector<int32_t>& labels) {
+PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize,
+                     std::vector<int32_t>& labels) {
     using namespace coarsen;
     const int32_t n = graph.n;
     labels.assign(static_cast<size_t>(n), 0);
@@ -114,8 +115,9 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize, std:
             markReach(graph, labels.data(), seed, maxSize, workspace, never);
             if (graph.rowStart[seed - 1] != noRowStart) {
                 ++count.seedsSearched;
-                CountingSearch search{graph, labels.data(), workspace.marks, seed, maxSize,
-                                      blocked, finished, 0, count};
+                CountingSearch search{graph,   labels.data(), workspace.marks, seed,
+                                      maxSize, blocked,       finished,        0,
+                                      count};
                 blocked[static_cast<size_t>(seed - 1)] = 1;
                 search.visit(seed, 0);
                 blocked[static_cast<size_t>(seed - 1)] = 0;
@@ -138,7 +140,8 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize, std:
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     (void)nlhs;
     if (nrhs != 6) {
-        mexErrMsgIdAndTxt("korvanePaths:nargin", "korvanePaths(maxSize, rowStart, colIndex, value, n, nnz)");
+        mexErrMsgIdAndTxt("korvanePaths:nargin",
+                          "korvanePaths(maxSize, rowStart, colIndex, value, n, nnz)");
     }
     const int32_t maxSize = static_cast<int32_t>(*mxGetPr(prhs[0]));
     coarsen::RowStartMatrix graph;
@@ -157,7 +160,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
         same = labels == expected;
     }
     if (!same) {
-        mexErrMsgIdAndTxt("korvanePaths:differ", "the counting loop's labels differ from aggregateGraph's");
+        mexErrMsgIdAndTxt("korvanePaths:differ",
+                          "the counting loop's labels differ from aggregateGraph's");
     }
     plhs[0] = mxCreateDoubleScalar(static_cast<double>(count.closedPaths));
     plhs[1] = mxCreateDoubleScalar(static_cast<double>(count.ties));

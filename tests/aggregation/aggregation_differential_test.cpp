@@ -25,10 +25,14 @@ TestMatrix randomSymmetricGraph(std::mt19937& random, int32_t n, int32_t edges) 
     const int32_t valueKind = coin(random) % 4;
     auto drawValue = [&]() -> double {
         switch (valueKind) {
-            case 0: return 1.0;                                    // every pair ties
-            case 1: return static_cast<double>(coin(random) % 3);  // 0, 1, 2
-            case 2: return std::uniform_real_distribution<double>(-0.5, 1.0)(random);
-            default: return coin(random) == 0 ? 1e-13 : 0.25 * (coin(random) % 5);
+            case 0:
+                return 1.0;  // every pair ties
+            case 1:
+                return static_cast<double>(coin(random) % 3);  // 0, 1, 2
+            case 2:
+                return std::uniform_real_distribution<double>(-0.5, 1.0)(random);
+            default:
+                return coin(random) == 0 ? 1e-13 : 0.25 * (coin(random) % 5);
         }
     };
     std::vector<std::vector<std::pair<int32_t, double>>> rows(static_cast<size_t>(n));
@@ -37,8 +41,8 @@ TestMatrix randomSymmetricGraph(std::mt19937& random, int32_t n, int32_t edges) 
         const int32_t b = coin(random) == 0 ? a : node(random);
         rows[static_cast<size_t>(a - 1)].push_back({b, drawValue()});
         if (b != a) {
-            rows[static_cast<size_t>(b - 1)].push_back({a, coin(random) < 7 ? rows[a - 1].back().second
-                                                                          : drawValue()});
+            rows[static_cast<size_t>(b - 1)].push_back(
+                {a, coin(random) < 7 ? rows[a - 1].back().second : drawValue()});
         }
     }
     const bool ascending = coin(random) < 5;
@@ -85,7 +89,8 @@ TEST(AggregationDifferential, RandomSymmetricGraphs) {
         // (the reference's region walks grow as degree^(maxSize/2)).
         const bool large = trial % 8 == 7;
         const int32_t n = std::uniform_int_distribution<int32_t>(1, large ? 14 : 28)(random);
-        const int32_t edges = std::uniform_int_distribution<int32_t>(0, large ? n + 2 : 3 * n)(random);
+        const int32_t edges =
+            std::uniform_int_distribution<int32_t>(0, large ? n + 2 : 3 * n)(random);
         const int32_t maxSize = large ? std::uniform_int_distribution<int32_t>(9, 12)(random)
                                       : std::uniform_int_distribution<int32_t>(2, 8)(random);
         const TestMatrix graph = randomSymmetricGraph(random, n, edges);
@@ -145,8 +150,9 @@ TEST(AggregationDifferential, CyclesWithChordsAndMaxSizeBeyondTheGraph) {
         };
         for (int32_t i = 1; i <= n; ++i) link(i, i == n ? 1 : i + 1, 1.0 + (i % 3));
         if (trial % 2 == 1) link(1, 1 + n / 2, 2.0);  // one chord
-        std::stable_sort(triples.begin(), triples.end(),
-                         [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
+        std::stable_sort(
+            triples.begin(), triples.end(),
+            [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
         const TestMatrix graph = testing::fromTriples(n, triples);
         for (int32_t maxSize : {n - 1, n, n + 1, 36}) {
             if (maxSize < 2) continue;
@@ -182,8 +188,10 @@ TEST(AggregationDifferential, PowerLawGraphsWithHubs) {
         bool shuffledRows;
         int32_t largestMaxSize;  // the reference's region walk grows as degree^(maxSize/2)
     };
-    const HubCase cases[] = {{600, 2, 1, false, false, 8},  {1500, 3, 2, false, false, 8},
-                             {3000, 3, 3, true, false, 7},  {3000, 5, 4, false, false, 6},
+    const HubCase cases[] = {{600, 2, 1, false, false, 8},
+                             {1500, 3, 2, false, false, 8},
+                             {3000, 3, 3, true, false, 7},
+                             {3000, 5, 4, false, false, 6},
                              {2000, 3, 5, true, true, 7}};
     for (const HubCase& hub : cases) {
         TestMatrix graph = testing::powerLawGraph(hub.n, hub.links, hub.seed);
@@ -200,7 +208,8 @@ TEST(AggregationDifferential, PowerLawGraphsWithHubs) {
             }
             if (hub.shuffledRows) {
                 std::vector<std::pair<int32_t, double>> entries;
-                for (int32_t e = first; e < end; ++e) entries.push_back({graph.colIndex[e], graph.value[e]});
+                for (int32_t e = first; e < end; ++e)
+                    entries.push_back({graph.colIndex[e], graph.value[e]});
                 std::shuffle(entries.begin(), entries.end(), random);
                 for (int32_t e = first; e < end; ++e) {
                     graph.colIndex[e] = entries[static_cast<size_t>(e - first)].first;
@@ -234,14 +243,22 @@ TEST(AggregationDifferential, HubsWithDegreesBeyondMaxSize) {
         for (int32_t leaf = 2; leaf <= leaves + 1; ++leaf) {
             link(1, leaf);
             switch (coin(random)) {
-                case 0: link(leaf, ++n); break;                                  // a leg
-                case 1: if (leaf > 2) link(leaf, leaf - 1); break;               // a triangle
-                case 2: link(leaf, std::uniform_int_distribution<int32_t>(2, leaf)(random)); break;
-                default: break;
+                case 0:
+                    link(leaf, ++n);
+                    break;  // a leg
+                case 1:
+                    if (leaf > 2) link(leaf, leaf - 1);
+                    break;  // a triangle
+                case 2:
+                    link(leaf, std::uniform_int_distribution<int32_t>(2, leaf)(random));
+                    break;
+                default:
+                    break;
             }
         }
-        std::stable_sort(triples.begin(), triples.end(),
-                         [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
+        std::stable_sort(
+            triples.begin(), triples.end(),
+            [](const testing::Triple& a, const testing::Triple& b) { return a.row < b.row; });
         const TestMatrix graph = testing::fromTriples(n, triples);
         for (int32_t maxSize : {5, 6, 7}) {
             ASSERT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))

@@ -48,8 +48,8 @@ TEST(DegreeBuckets, PathWithDiagonalsStopsAtTheLargestDegree) {
     // Path 1-2-3 with diagonal entries, maxSize 7: degrees 2, 3, 2. The
     // capacities of buckets 0..3 are those of maxSize + 1 buckets; buckets
     // 4..7 could never be filled and are not made.
-    const TestMatrix graph = fromTriples(3, {{1, 1, 2}, {1, 2, 1}, {2, 1, 1}, {2, 2, 2}, {2, 3, 1},
-                                             {3, 2, 1}, {3, 3, 2}});
+    const TestMatrix graph = fromTriples(
+        3, {{1, 1, 2}, {1, 2, 1}, {2, 1, 1}, {2, 2, 2}, {2, 3, 1}, {3, 2, 1}, {3, 3, 2}});
     std::vector<int32_t> degree(3);
     DegreeBuckets buckets = buildDegreeBuckets(7, 3, graph.view(), degree.data());
     EXPECT_EQ(degree, (std::vector<int32_t>{2, 3, 2}));
@@ -70,7 +70,8 @@ TEST(DegreeBuckets, RoomStaysLinearWhenTheLongestRowReachesMaxSize) {
         const DegreeBuckets buckets = buildDegreeBuckets(maxSize, n, graph.view(), degree.data());
         int64_t slots = 0;
         for (const RingQueue& bucket : buckets) slots += bucket.capacity;
-        EXPECT_LE(slots, 5 * int64_t{n} + static_cast<int64_t>(buckets.size())) << "maxSize " << maxSize;
+        EXPECT_LE(slots, 5 * int64_t{n} + static_cast<int64_t>(buckets.size()))
+            << "maxSize " << maxSize;
         EXPECT_EQ(contents(buckets[1]).size(), static_cast<size_t>(n - 1)) << "maxSize " << maxSize;
     }
 }
@@ -78,8 +79,8 @@ TEST(DegreeBuckets, RoomStaysLinearWhenTheLongestRowReachesMaxSize) {
 TEST(DegreeBuckets, HighDegreesShareTheLastBucketAndEmptyRowsComeFirst) {
     // Node 1 (degree 3) and node 4 (degree 2) with maxSize 2; node 5 has a
     // row marked -1 and node 6 a zero-length row.
-    const TestMatrix base = fromTriples(6, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {2, 1, 1}, {3, 1, 1},
-                                            {4, 1, 1}, {4, 4, 1}});
+    const TestMatrix base = fromTriples(
+        6, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {4, 4, 1}});
     TestMatrix graph = base;
     graph.rowStart[5] = graph.nnz();  // node 6: start nnz, no entries
     std::vector<int32_t> degree(6);

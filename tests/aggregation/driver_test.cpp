@@ -14,7 +14,7 @@ using testing::Triple;
 
 // A graph of unit weights, rows by column.
 TestMatrix unitGraph(int32_t n, const std::vector<std::pair<int32_t, int32_t>>& edges,
-                      const std::vector<int32_t>& diagonal = {}) {
+                     const std::vector<int32_t>& diagonal = {}) {
     std::vector<Triple> weighted;
     for (const auto& [a, b] : edges) weighted.push_back({a, b, 1.0});
     return testing::undirected(n, weighted, testing::RowOrder::ascendingColumns, diagonal);
@@ -42,7 +42,9 @@ TEST(AggregateGraph, KnownLabels) {
     };
     const std::vector<Case> cases = {
         {"edge and a node without entries", unitGraph(3, {{1, 2}}), 2, {1, 1, 0}},
-        {"star absorbs its leaves", unitGraph(6, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}), 2,
+        {"star absorbs its leaves",
+         unitGraph(6, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}),
+         2,
          {2, 2, 2, 2, 2, 2}},
         {"path", unitGraph(3, {{1, 2}, {2, 3}}), 7, {1, 1, 1}},
         {"triangle", unitGraph(3, {{1, 2}, {1, 3}, {2, 3}}), 3, {1, 1, 1}},
@@ -52,7 +54,9 @@ TEST(AggregateGraph, KnownLabels) {
         // Node 3 drops to degree 1 and goes to bucket 1, made with no slot;
         // drawn next, its only free column is its own diagonal.
         {"path with diagonals: a bucket of capacity 0 takes a push",
-         unitGraph(3, {{1, 2}, {2, 3}}, {1, 2, 3}), 7, {1, 1, 3}},
+         unitGraph(3, {{1, 2}, {2, 3}}, {1, 2, 3}),
+         7,
+         {1, 1, 3}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(aggregate(c.graph, c.maxSize), c.expected) << c.name;

@@ -22,9 +22,12 @@ const std::vector<int32_t> cycleColIndex = {2, 6, 1, 3, 2, 4, 3, 5, 4, 6, 1, 5};
 const std::vector<double> cycleValue(12, 1.0);
 
 std::vector<mxArray*> cycleArguments(double maxSize, bool column = false) {
-    return {standin::makeScalar(maxSize), standin::makeInt32s(cycleRowStart, column),
-            standin::makeInt32s(cycleColIndex), standin::makeDoubles(cycleValue),
-            standin::makeScalar(6), standin::makeScalar(12)};
+    return {standin::makeScalar(maxSize),
+            standin::makeInt32s(cycleRowStart, column),
+            standin::makeInt32s(cycleColIndex),
+            standin::makeDoubles(cycleValue),
+            standin::makeScalar(6),
+            standin::makeScalar(12)};
 }
 
 TEST(KorvaneGateway, LabelsShapedLikeRowStart) {
@@ -35,11 +38,11 @@ TEST(KorvaneGateway, LabelsShapedLikeRowStart) {
         int nlhs;
         std::vector<int32_t> expected;
     };
-    for (const ValidCase& c : std::vector<ValidCase>{
-             {"maxSize 4, row", 4, false, 1, {1, 1, 3, 3, 6, 6}},
-             {"maxSize 6, column", 6, true, 1, {1, 1, 1, 1, 1, 1}},
-             {"maxSize 4.7 acts as 4", 4.7, false, 1, {1, 1, 3, 3, 6, 6}},
-             {"no result asked for", 4, false, 0, {1, 1, 3, 3, 6, 6}}}) {
+    for (const ValidCase& c :
+         std::vector<ValidCase>{{"maxSize 4, row", 4, false, 1, {1, 1, 3, 3, 6, 6}},
+                                {"maxSize 6, column", 6, true, 1, {1, 1, 1, 1, 1, 1}},
+                                {"maxSize 4.7 acts as 4", 4.7, false, 1, {1, 1, 3, 3, 6, 6}},
+                                {"no result asked for", 4, false, 0, {1, 1, 3, 3, 6, 6}}}) {
         Arguments arguments{cycleArguments(c.maxSize, c.column)};
         const CallOutcome outcome = call(mexFunction, c.nlhs, arguments.list());
         ASSERT_FALSE(outcome.failed) << c.name << ": " << outcome.message;
@@ -141,8 +144,8 @@ TEST(KorvaneGateway, RejectsBadInputWithItsError) {
          "rowStart(3)"},
         {"first start not 0", with(1, makeInt32s({1, 2, 4, 6, 8, 10})), 1, "Korvane:badRowStart",
          "rowStart(1)"},
-        {"every start -1", with(1, makeInt32s({-1, -1, -1, -1, -1, -1})), 1,
-         "Korvane:badRowStart", "every rowStart is -1"},
+        {"every start -1", with(1, makeInt32s({-1, -1, -1, -1, -1, -1})), 1, "Korvane:badRowStart",
+         "every rowStart is -1"},
         {"column 0", with(2, makeInt32s({0, 6, 1, 3, 2, 4, 3, 5, 4, 6, 1, 5})), 1,
          "Korvane:badColumn", "colIndex(1) = 0"},
         {"column above n", with(2, makeInt32s({2, 6, 1, 3, 2, 4, 3, 5, 4, 6, 1, 7})), 1,

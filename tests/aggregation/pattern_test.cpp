@@ -83,10 +83,18 @@ TEST(SortedSymmetricPattern, AgreesWithItsDefinitionOnRandomMatrices) {
                 rows[static_cast<size_t>(nonEmpty[random() % nonEmpty.size()] - 1)];
             const size_t at = random() % row.size();
             switch (random() % 4) {
-                case 0: row[at] = static_cast<int32_t>(random() % (n + 2)); break;  // 0..n+1
-                case 1: std::swap(row[at], row[random() % row.size()]); break;
-                case 2: row.erase(row.begin() + static_cast<std::ptrdiff_t>(at)); break;
-                default: row.insert(row.begin() + static_cast<std::ptrdiff_t>(at), row[at]); break;
+                case 0:
+                    row[at] = static_cast<int32_t>(random() % (n + 2));
+                    break;  // 0..n+1
+                case 1:
+                    std::swap(row[at], row[random() % row.size()]);
+                    break;
+                case 2:
+                    row.erase(row.begin() + static_cast<std::ptrdiff_t>(at));
+                    break;
+                default:
+                    row.insert(row.begin() + static_cast<std::ptrdiff_t>(at), row[at]);
+                    break;
             }
         }
         testing::TestMatrix matrix;

@@ -15,7 +15,8 @@ using testing::fromTriples;
 using testing::TestMatrix;
 
 TEST(FirstFreeNeighbour, FirstFreeColumnInRowOrder) {
-    const TestMatrix graph = fromTriples(4, {{1, 3, 1}, {1, 1, 1}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}});
+    const TestMatrix graph =
+        fromTriples(4, {{1, 3, 1}, {1, 1, 1}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}});
     std::vector<int32_t> labels = {0, 0, 5, 0};
     EXPECT_EQ(firstFreeNeighbour(graph.view(), labels.data(), 1), 1);  // its own diagonal
     labels[0] = 5;
@@ -27,16 +28,17 @@ TEST(FirstFreeNeighbour, FirstFreeColumnInRowOrder) {
 TEST(PendantAggregate, ThePartnersDegreeTwoNeighboursJoinUpToMaxSize) {
     // Seed 1, partner 2 listing 1, 2, 3, 4, 5, 6, 7: 3, 5, 6 free of degree 2,
     // 4 free of degree 3, 7 aggregated with degree 2.
-    const TestMatrix graph = fromTriples(7, {{1, 2, 1}, {2, 1, 1}, {2, 2, 1}, {2, 3, 1}, {2, 4, 1},
-                                             {2, 5, 1}, {2, 6, 1}, {2, 7, 1}});
+    const TestMatrix graph = fromTriples(
+        7,
+        {{1, 2, 1}, {2, 1, 1}, {2, 2, 1}, {2, 3, 1}, {2, 4, 1}, {2, 5, 1}, {2, 6, 1}, {2, 7, 1}});
     const std::vector<int32_t> degree = {1, 6, 2, 3, 2, 2, 2};
     const std::vector<int32_t> labels = {0, 0, 0, 0, 0, 0, 7};
     struct Case {
         int32_t maxSize;
         std::vector<int32_t> expected;
     };
-    for (const Case& c : {Case{2, {1, 2}}, Case{3, {1, 2, 3}}, Case{4, {1, 2, 3, 5}},
-                          Case{10, {1, 2, 3, 5, 6}}}) {
+    for (const Case& c :
+         {Case{2, {1, 2}}, Case{3, {1, 2, 3}}, Case{4, {1, 2, 3, 5}}, Case{10, {1, 2, 3, 5, 6}}}) {
         NodeList list = createNodeList(c.maxSize);
         std::vector<int32_t> working = labels;
         formPendantAggregate(list, graph.view(), working.data(), degree.data(), 1, c.maxSize);
@@ -123,10 +125,19 @@ TEST(UpdateDegrees, NeighboursLeftWithoutFreeNeighboursAreAbsorbed) {
 TEST(UpdateDegrees, TouchesCountPerEntryAndAFullBucketIsCompactedFirst) {
     // Node 5 (degree 3) lists members 1 and 2; node 6 (degree 7) one member;
     // maxSize 4. Bucket 1 arrives full with a labelled node 3 and a free 4.
-    const TestMatrix graph = fromTriples(13, {
-        {1, 5, 1}, {1, 6, 1}, {2, 5, 1},
-        {5, 1, 1}, {5, 2, 1}, {5, 7, 1},
-        {6, 1, 1}, {6, 8, 1}, {6, 9, 1}, {6, 10, 1}, {6, 11, 1}, {6, 12, 1}, {6, 13, 1}});
+    const TestMatrix graph = fromTriples(13, {{1, 5, 1},
+                                              {1, 6, 1},
+                                              {2, 5, 1},
+                                              {5, 1, 1},
+                                              {5, 2, 1},
+                                              {5, 7, 1},
+                                              {6, 1, 1},
+                                              {6, 8, 1},
+                                              {6, 9, 1},
+                                              {6, 10, 1},
+                                              {6, 11, 1},
+                                              {6, 12, 1},
+                                              {6, 13, 1}});
     std::vector<int32_t> degree(13);
     DegreeBuckets buckets = buildDegreeBuckets(4, 13, graph.view(), degree.data());
     std::vector<int32_t> labels(13, 0);

@@ -62,8 +62,8 @@ TEST(CycleSearch, ClosedNeighboursOfTheSeedAreNotReentered) {
 TEST(CycleSearch, PairsAreDecidedByTheNeighboursEntryForTheSeed) {
     // maxSize 2: rows 2, 3, 4 hold 1.0, 2.0 and 9.0 for node 1 (and the seed's
     // own row other values, which do not count).
-    const TestMatrix graph = fromTriples(4, {{1, 2, 5}, {1, 3, 5}, {1, 4, 5}, {2, 1, 1}, {3, 1, 2},
-                                             {4, 1, 9}});
+    const TestMatrix graph =
+        fromTriples(4, {{1, 2, 5}, {1, 3, 5}, {1, 4, 5}, {2, 1, 1}, {3, 1, 2}, {4, 1, 9}});
     const SearchResult pair = searchFrom(graph, 1, 2, std::vector<int32_t>(4, 0));
     EXPECT_EQ(pair.nodes, (std::vector<int32_t>{1, 4}));
     EXPECT_EQ(pair.weight, 9.0);
@@ -106,8 +106,8 @@ TEST(CycleSearch, PathsThroughAggregatedNodesAreNotTaken) {
 TEST(AggregateWeight, TheLaterMembersRowCountsAndLabelsComeBack) {
     // Row 1 holds b = 3 for node 2, row 2 holds a = 5 for node 1, diagonals
     // and an entry to non-member 3 never count, a repeated entry counts twice.
-    const TestMatrix graph = fromTriples(3, {{1, 1, 9}, {1, 2, 3}, {1, 3, 4}, {2, 1, 5}, {2, 1, 0.5},
-                                             {2, 2, 9}, {3, 1, 4}});
+    const TestMatrix graph = fromTriples(
+        3, {{1, 1, 9}, {1, 2, 3}, {1, 3, 4}, {2, 1, 5}, {2, 1, 0.5}, {2, 2, 9}, {3, 1, 4}});
     std::vector<int32_t> labels = {-1, -3, 0};
     std::vector<int32_t> scratch;
     NodeList list = createNodeList(2);

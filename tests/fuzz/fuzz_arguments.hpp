@@ -120,7 +120,8 @@ inline void corruptMatrix(FuzzedDataProvider& data, FuzzMatrix& matrix) {
     switch (data.ConsumeIntegralInRange<int>(0, 7)) {
         case 0:
             if (!matrix.rowStart.empty()) {
-                const size_t row = data.ConsumeIntegralInRange<size_t>(0, matrix.rowStart.size() - 1);
+                const size_t row =
+                    data.ConsumeIntegralInRange<size_t>(0, matrix.rowStart.size() - 1);
                 matrix.rowStart[row] = data.ConsumeIntegralInRange<int32_t>(-3, nnz + 3);
             }
             break;
@@ -128,7 +129,8 @@ inline void corruptMatrix(FuzzedDataProvider& data, FuzzMatrix& matrix) {
             if (nnz > 0) {
                 const size_t entry = data.ConsumeIntegralInRange<size_t>(0, nnz - 1);
                 static const int32_t columns[] = {0, -1, 1, 2};
-                matrix.colIndex[entry] = data.ConsumeBool() ? matrix.n + 1 : data.PickValueInArray(columns);
+                matrix.colIndex[entry] =
+                    data.ConsumeBool() ? matrix.n + 1 : data.PickValueInArray(columns);
             }
             break;
         case 2:
@@ -154,16 +156,26 @@ inline mxArray* fuzzWrongArgument(FuzzedDataProvider& data) {
     const size_t rows = data.ConsumeIntegralInRange<size_t>(0, 3);
     const size_t cols = data.ConsumeIntegralInRange<size_t>(0, 3);
     switch (data.ConsumeIntegralInRange<int>(0, 9)) {
-        case 0: return standin::makeArray(mxCHAR_CLASS, {rows, cols});
-        case 1: return standin::makeArray(mxLOGICAL_CLASS, {rows, cols});
-        case 2: return standin::makeArray(mxSINGLE_CLASS, {rows, cols});
-        case 3: return standin::makeArray(mxINT64_CLASS, {rows, cols});
-        case 4: return standin::makeArray(mxDOUBLE_CLASS, {rows, cols}, mxCOMPLEX);
-        case 5: return standin::makeArray(mxDOUBLE_CLASS, {rows, cols}, mxREAL, true);
-        case 6: return standin::makeArray(mxCELL_CLASS, {rows, cols});
-        case 7: return standin::makeArray(mxSTRUCT_CLASS, {1, 1});
-        case 8: return standin::makeArray(mxDOUBLE_CLASS, {0, 0});
-        default: return standin::makeArray(mxINT32_CLASS, {rows, cols, 2});
+        case 0:
+            return standin::makeArray(mxCHAR_CLASS, {rows, cols});
+        case 1:
+            return standin::makeArray(mxLOGICAL_CLASS, {rows, cols});
+        case 2:
+            return standin::makeArray(mxSINGLE_CLASS, {rows, cols});
+        case 3:
+            return standin::makeArray(mxINT64_CLASS, {rows, cols});
+        case 4:
+            return standin::makeArray(mxDOUBLE_CLASS, {rows, cols}, mxCOMPLEX);
+        case 5:
+            return standin::makeArray(mxDOUBLE_CLASS, {rows, cols}, mxREAL, true);
+        case 6:
+            return standin::makeArray(mxCELL_CLASS, {rows, cols});
+        case 7:
+            return standin::makeArray(mxSTRUCT_CLASS, {1, 1});
+        case 8:
+            return standin::makeArray(mxDOUBLE_CLASS, {0, 0});
+        default:
+            return standin::makeArray(mxINT32_CLASS, {rows, cols, 2});
     }
 }
 
@@ -208,7 +220,8 @@ struct FuzzCall {
     void perturb(FuzzedDataProvider& data, int mostResults) {
         switch (data.ConsumeIntegralInRange<int>(0, 11)) {
             case 0: {
-                const size_t position = data.ConsumeIntegralInRange<size_t>(0, arguments.size() - 1);
+                const size_t position =
+                    data.ConsumeIntegralInRange<size_t>(0, arguments.size() - 1);
                 mxArray* wrong = fuzzWrongArgument(data);
                 owned.push_back(wrong);
                 arguments[position] = wrong;

@@ -34,9 +34,9 @@ void checkWeights(FuzzedDataProvider& data) {
     const coarsen::WeightInput input{viewOf(matrix), columnScale.data(), theta};
     coarsen::WeightWorkspace workspace;
     const coarsen::WeightPlan plan = coarsen::prepareWeights(input, workspace);
-    const coarsen::reference::ReferenceWeights expected = coarsen::reference::referenceWeights(
-        n, nnz, matrix.rowStart.data(), matrix.colIndex.data(), matrix.value.data(),
-        columnScale.data(), theta);
+    const coarsen::reference::ReferenceWeights expected =
+        coarsen::reference::referenceWeights(n, nnz, matrix.rowStart.data(), matrix.colIndex.data(),
+                                             matrix.value.data(), columnScale.data(), theta);
     require(plan.check.fault == coarsen::WeightFault::none && expected.error.empty(),
             "a valid matrix was rejected");
     require(plan.outNnz == static_cast<int64_t>(expected.outColIndex.size()),

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         size_t entries = 0;
         for (size_t j = 0; j < order; ++j) {
             for (size_t e = ac.columnStart[j]; e < ac.columnStart[j + 1]; ++e) {
-                const size_t place = expected.at(static_cast<int32_t>(ac.rowIndex[e]),
-                                                 static_cast<int32_t>(j));
+                const size_t place =
+                    expected.at(static_cast<int32_t>(ac.rowIndex[e]), static_cast<int32_t>(j));
                 require(expected.stored[place] && sameValue(expected.value[place], ac.value[e]),
                         "an entry differs from the plain sum");
                 ++entries;

@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const std::vector<int32_t> labels = standin::int32sOf(outcome.results[0]);
         const int32_t nodes = static_cast<int32_t>(labels.size());
         require(nodes == static_cast<int32_t>(*mxGetPr(call.arguments[4])), "not n labels");
-        require(standin::dimensionsOf(outcome.results[0]) ==
-                    standin::dimensionsOf(call.arguments[1]),
-                "labels not shaped like rowStart");
+        require(
+            standin::dimensionsOf(outcome.results[0]) == standin::dimensionsOf(call.arguments[1]),
+            "labels not shaped like rowStart");
         for (int32_t label : labels) {
             require(label >= 0 && label <= nodes, "a label outside 0..n");
             require(label == 0 || labels[label - 1] == label, "a seed not labelled itself");

@@ -13,10 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     double row = 1;
     for (int32_t k = 0; k < std::max(nnz, 0); ++k) {
         switch (data.ConsumeIntegralInRange<int>(0, 5)) {
-            case 0: row += 1; break;
-            case 1: row += 0.5; break;  // a rise that may stay in the row open
-            case 2: row -= 1; break;    // a fall
-            default: break;
+            case 0:
+                row += 1;
+                break;
+            case 1:
+                row += 0.5;
+                break;  // a rise that may stay in the row open
+            case 2:
+                row -= 1;
+                break;  // a fall
+            default:
+                break;
         }
         rowNumbers.push_back(data.ConsumeIntegralInRange<int>(0, 9) == 0 ? fuzzValue(data) : row);
     }

@@ -66,9 +66,9 @@ inline int fuzzSmoother(const uint8_t* bytes, size_t size, standin::MexEntry ent
         usableDiagonals = usableDiagonals && dense.value[place] != 0.0;
     }
     if (smoother.needsDiagonal && sweeps > 0 && !usableDiagonals) {
-        require(outcome.failed &&
-                    outcome.identifier == std::string(smoother.module) + ":badDiagonal",
-                "a zero or missing diagonal not reported");
+        require(
+            outcome.failed && outcome.identifier == std::string(smoother.module) + ":badDiagonal",
+            "a zero or missing diagonal not reported");
         return 0;
     }
     require(!outcome.failed, "a valid call failed");

@@ -35,7 +35,8 @@ inline reference::DenseMatrix denseOf(const standin::SparseContents& a) {
     reference::DenseMatrix dense(static_cast<int32_t>(a.cols));
     for (size_t j = 0; j < a.cols; ++j) {
         for (size_t e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
-            const size_t place = dense.at(static_cast<int32_t>(a.rowIndex[e]), static_cast<int32_t>(j));
+            const size_t place =
+                dense.at(static_cast<int32_t>(a.rowIndex[e]), static_cast<int32_t>(j));
             dense.value[place] = a.value[e];
             dense.stored[place] = 1;
         }

@@ -30,7 +30,8 @@ mxArray* fuzzMatrixArgument(FuzzedDataProvider& data, size_t n,
         case 2: {
             mxArray* full = standin::makeArray(mxDOUBLE_CLASS, {n, n});
             if (n > 0) {
-                std::memcpy(mxGetData(full), dense.value.data(), dense.value.size() * sizeof(double));
+                std::memcpy(mxGetData(full), dense.value.data(),
+                            dense.value.size() * sizeof(double));
             }
             for (size_t k = 0; k < dense.value.size(); ++k) {
                 dense.stored[k] = dense.value[k] != 0.0;
@@ -91,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (size_t i = 0; i < n; ++i) {
             const int32_t first = static_cast<int32_t>(colIndex.size());
             for (size_t j = 0; j < n; ++j) {
-                const size_t place = symmetric ? dense.at(static_cast<int32_t>(j), static_cast<int32_t>(i))
-                                               : dense.at(static_cast<int32_t>(i), static_cast<int32_t>(j));
+                const size_t place =
+                    symmetric ? dense.at(static_cast<int32_t>(j), static_cast<int32_t>(i))
+                              : dense.at(static_cast<int32_t>(i), static_cast<int32_t>(j));
                 if (dense.stored[place]) {
                     colIndex.push_back(static_cast<int32_t>(j) + 1);
                     value.push_back(dense.value[place]);

@@ -63,8 +63,8 @@ void expectSparseConversions(const TestColumns<Index>& a, const std::string& nam
             columnsAsRowStart(a.view(), form.rowStart.data(), form.colIndex.data(),
                               form.value.data());
         } else {
-            transposeToRowStart(a.view(), cursor.data(), form.rowStart.data(),
-                                form.colIndex.data(), form.value.data());
+            transposeToRowStart(a.view(), cursor.data(), form.rowStart.data(), form.colIndex.data(),
+                                form.value.data());
         }
         expectForm(form, plainRowStartForm(dense, symmetric), what);
         // Only the row starts asked for: the same starts.
@@ -173,8 +173,7 @@ void expectColumnsOf(const TestMatrix& rows, const std::string& name) {
     result.value.assign(counted, 0.0);
     fillColumnsOfRowStart(rows.view(), workspace,
                           CompressedColumnsOut<Index>{result.columnStart.data(),
-                                                      result.rowIndex.data(),
-                                                      result.value.data()});
+                                                      result.rowIndex.data(), result.value.data()});
     ASSERT_EQ(static_cast<size_t>(result.columnStart[rows.n]), counted) << name;
     const reference::DenseMatrix expected = plainSparse(rows);
     const reference::DenseMatrix actual = denseOf(result);

@@ -33,21 +33,20 @@ CoarseResult<Index> galerkin(const TestColumns<Index>& a, const std::vector<doub
     result.matrix.columnStart.assign(static_cast<size_t>(nc) + 1, 0);
     result.matrix.rowIndex.assign(result.counted, 0);
     result.matrix.value.assign(result.counted, 0.0);
-    fillGalerkinProduct(a.view(), workspace,
-                        CompressedColumnsOut<Index>{result.matrix.columnStart.data(),
-                                                    result.matrix.rowIndex.data(),
-                                                    result.matrix.value.data()});
+    fillGalerkinProduct(
+        a.view(), workspace,
+        CompressedColumnsOut<Index>{result.matrix.columnStart.data(), result.matrix.rowIndex.data(),
+                                    result.matrix.value.data()});
     return result;
 }
 
 // The result equals the reference entry for entry, bit for bit, with rows
 // strictly ascending in every column and the fill matching the count.
 template <typename Index>
-void expectReference(const TestColumns<Index>& a, const std::vector<double>& aggregate,
-                     int32_t nc, const std::string& name) {
+void expectReference(const TestColumns<Index>& a, const std::vector<double>& aggregate, int32_t nc,
+                     const std::string& name) {
     const CoarseResult<Index> result = galerkin(a, aggregate, nc);
-    const reference::DenseMatrix expected =
-        reference::galerkinProduct(denseOf(a), aggregate, nc);
+    const reference::DenseMatrix expected = reference::galerkinProduct(denseOf(a), aggregate, nc);
     const TestColumns<Index>& ac = result.matrix;
     ASSERT_EQ(static_cast<size_t>(ac.columnStart[nc]), result.counted) << name;
     size_t expectedEntries = 0;
@@ -87,8 +86,8 @@ void randomCases() {
         for (uint32_t seed = 1; seed <= 4; ++seed) {
             const int32_t nc = 1 + static_cast<int32_t>(seed * 7 % static_cast<uint32_t>(n + 1));
             const std::string name = "n = " + std::to_string(n) + ", seed " + std::to_string(seed);
-            expectReference(randomGeneral<Index>(n, 3 * n, seed), randomAggregates(n, nc, seed),
-                            nc, name + ", general");
+            expectReference(randomGeneral<Index>(n, 3 * n, seed), randomAggregates(n, nc, seed), nc,
+                            name + ", general");
             expectReference(randomSymmetric<Index>(n, 2 * n, seed),
                             randomAggregates(n, nc, seed + 100), nc, name + ", symmetric");
         }
@@ -122,19 +121,43 @@ TEST(GalerkinProduct, SumsInStorageOrderAndDropsZeroSums) {
         std::vector<size_t> expectedRows;
     };
     const std::vector<Case> cases = {
-        {"order decides, the zero sum dropped", {{1, 1, 1e16}, {2, 1, 1.0}, {1, 2, -1e16}},
-         {1, 1}, 1, {}, {}},
-        {"the same sum with the zero entry last", {{1, 1, 1e16}, {1, 2, -1e16}, {2, 2, 1.0}},
-         {1, 1}, 1, {1.0}, {0}},
-        {"a cancelling Laplacian of one aggregate", {{1, 1, 1}, {2, 1, -1}, {1, 2, -1}, {2, 2, 1}},
-         {1, 1}, 1, {}, {}},
-        {"nodes in no aggregate left out", {{1, 1, 2}, {2, 1, 5}, {2, 2, 7}, {1, 2, 3}},
-         {0, 1}, 1, {7.0}, {0}},
-        {"an empty aggregate gives an empty row and column", {{1, 1, 2}, {2, 2, 3}},
-         {1, 3}, 3, {2.0, 3.0}, {0, 2}},
-        {"a NaN sum is stored", {{1, 1, std::numeric_limits<double>::infinity()},
-                                 {2, 2, -std::numeric_limits<double>::infinity()}},
-         {1, 1}, 1, {std::numeric_limits<double>::quiet_NaN()}, {0}},
+        {"order decides, the zero sum dropped",
+         {{1, 1, 1e16}, {2, 1, 1.0}, {1, 2, -1e16}},
+         {1, 1},
+         1,
+         {},
+         {}},
+        {"the same sum with the zero entry last",
+         {{1, 1, 1e16}, {1, 2, -1e16}, {2, 2, 1.0}},
+         {1, 1},
+         1,
+         {1.0},
+         {0}},
+        {"a cancelling Laplacian of one aggregate",
+         {{1, 1, 1}, {2, 1, -1}, {1, 2, -1}, {2, 2, 1}},
+         {1, 1},
+         1,
+         {},
+         {}},
+        {"nodes in no aggregate left out",
+         {{1, 1, 2}, {2, 1, 5}, {2, 2, 7}, {1, 2, 3}},
+         {0, 1},
+         1,
+         {7.0},
+         {0}},
+        {"an empty aggregate gives an empty row and column",
+         {{1, 1, 2}, {2, 2, 3}},
+         {1, 3},
+         3,
+         {2.0, 3.0},
+         {0, 2}},
+        {"a NaN sum is stored",
+         {{1, 1, std::numeric_limits<double>::infinity()},
+          {2, 2, -std::numeric_limits<double>::infinity()}},
+         {1, 1},
+         1,
+         {std::numeric_limits<double>::quiet_NaN()},
+         {0}},
         {"every node in no aggregate", {{1, 1, 2}}, {0}, 2, {}, {}},
         {"no aggregates", {{1, 1, 2}}, {0}, 0, {}, {}},
     };
@@ -155,13 +178,13 @@ TEST(GalerkinProduct, FindsTheFirstAggregateNumberOutsideTheWholeNumbersToNc) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {{0, 1, 2, 2}, 2, -1}, {{}, 0, -1},     {{1, 3, 1}, 2, 1},  {{1, -1}, 2, 1},
+        {{0, 1, 2, 2}, 2, -1}, {{}, 0, -1},      {{1, 3, 1}, 2, 1},  {{1, -1}, 2, 1},
         {{0.5, 1}, 2, 0},      {{1, nan}, 2, 1}, {{1, -0.0}, 1, -1}, {{1}, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(findBadAggregate(c.aggregate.data(), static_cast<int32_t>(c.aggregate.size()),
-                                   c.nc),
-                  c.expected)
+        EXPECT_EQ(
+            findBadAggregate(c.aggregate.data(), static_cast<int32_t>(c.aggregate.size()), c.nc),
+            c.expected)
             << ::testing::PrintToString(c.aggregate) << ", nc = " << c.nc;
     }
 }

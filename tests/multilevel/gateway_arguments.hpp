@@ -13,8 +13,8 @@
 namespace coarsen::testing {
 
 inline mxArray* sparseArgument(const TestColumns<size_t>& a) {
-    return standin::makeSparse({static_cast<size_t>(a.n), static_cast<size_t>(a.n), a.columnStart,
-                                a.rowIndex, a.value});
+    return standin::makeSparse(
+        {static_cast<size_t>(a.n), static_cast<size_t>(a.n), a.columnStart, a.rowIndex, a.value});
 }
 
 /// A result of the gateway as a test matrix (it must be square).

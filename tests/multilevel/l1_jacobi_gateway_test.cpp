@@ -10,9 +10,9 @@ TEST(L1JacobiGateway, GivesThePlainLoopsBitsInTheShapeOfX) {
 }
 
 TEST(L1JacobiGateway, RejectsBadInputWithItsError) {
-    std::vector<GatewayErrorCase> cases = smootherErrorCases({"l1Jacobi:nargin", "l1Jacobi:nargout",
-                                                          "l1Jacobi:badClass", "l1Jacobi:badScalar",
-                                                          "l1Jacobi:badSize"});
+    std::vector<GatewayErrorCase> cases =
+        smootherErrorCases({"l1Jacobi:nargin", "l1Jacobi:nargout", "l1Jacobi:badClass",
+                            "l1Jacobi:badScalar", "l1Jacobi:badSize"});
     expectCallErrors(mexFunction, cases);
 }
 

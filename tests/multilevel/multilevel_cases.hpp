@@ -17,7 +17,6 @@
 
 namespace coarsen::testing {
 
-
 inline void expectSameBits(const std::vector<double>& actual, const std::vector<double>& expected,
                            const std::string& name) {
     ASSERT_EQ(actual.size(), expected.size()) << name;

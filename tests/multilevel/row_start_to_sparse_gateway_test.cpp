@@ -24,8 +24,8 @@ struct RowForm {
     std::vector<double> counts;  ///< n, or n and nnz
 
     std::vector<mxArray*> arguments() const {
-        std::vector<mxArray*> arrays = {standin::makeInt32s(rowStart), standin::makeInt32s(colIndex),
-                                        standin::makeDoubles(value)};
+        std::vector<mxArray*> arrays = {standin::makeInt32s(rowStart),
+                                        standin::makeInt32s(colIndex), standin::makeDoubles(value)};
         for (double count : counts) {
             arrays.push_back(standin::makeScalar(count));
         }
@@ -40,15 +40,17 @@ TEST(RowStartToSparseGateway, GivesTheSparseMatrixAtItsExactSize) {
         std::vector<Triple> expected;  // (row, column, value), 1-based
     };
     const std::vector<Case> cases = {
-        {"the help example", {{0, 1, -1}, {2, 1, 3}, {2, 1, 3}, {3, 3}},
+        {"the help example",
+         {{0, 1, -1}, {2, 1, 3}, {2, 1, 3}, {3, 3}},
          {{1, 2, 2}, {2, 1, 1}, {2, 3, 3}}},
-        {"nnz from colIndex", {{0, 1, -1}, {2, 1, 3}, {2, 1, 3}, {3}},
+        {"nnz from colIndex",
+         {{0, 1, -1}, {2, 1, 3}, {2, 1, 3}, {3}},
          {{1, 2, 2}, {2, 1, 1}, {2, 3, 3}}},
         {"only nnz entries read", {{0, 1}, {2, 1, 7}, {2, 1, 9}, {2, 2}}, {{1, 2, 2}, {2, 1, 1}}},
-        {"repeats summed in order, zero sums dropped", {{0, 3}, {1, 1, 1, 2}, {1e16, 1, -1e16, 0}, {2, 4}},
+        {"repeats summed in order, zero sums dropped",
+         {{0, 3}, {1, 1, 1, 2}, {1e16, 1, -1e16, 0}, {2, 4}},
          {}},
-        {"a zero-length row", {{0, 0, 1}, {1, 3, 1}, {1, 2, 3}, {3, 2}},
-         {{2, 1, 1}, {3, 3, 2}}},
+        {"a zero-length row", {{0, 0, 1}, {1, 3, 1}, {1, 2, 3}, {3, 2}}, {{2, 1, 1}, {3, 3, 2}}},
         {"no rows", {{}, {}, {}, {0, 0}}, {}},
     };
     for (const Case& c : cases) {
@@ -71,33 +73,54 @@ TEST(RowStartToSparseGateway, RejectsBadInputWithItsError) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<GatewayErrorCase> cases = {
-        {"three arguments", {standin::makeInt32s({0}), standin::makeInt32s({1}),
-                             standin::makeDoubles({1})}, 1, "rowStartToSparse:nargin", "got 3"},
+        {"three arguments",
+         {standin::makeInt32s({0}), standin::makeInt32s({1}), standin::makeDoubles({1})},
+         1,
+         "rowStartToSparse:nargin",
+         "got 3"},
         {"two results", form({0, 1}, {1, 1}, {2}), 2, "rowStartToSparse:nargout", "at most 1"},
-        {"double rowStart", {standin::makeDoubles({0, 1}), standin::makeInt32s({1, 1}),
-                             standin::makeDoubles({1, 1}), standin::makeScalar(2)}, 1,
-         "rowStartToSparse:badClass", "rowStart"},
-        {"int32 value", {standin::makeInt32s({0, 1}), standin::makeInt32s({1, 1}),
-                         standin::makeInt32s({1, 1}), standin::makeScalar(2)}, 1,
-         "rowStartToSparse:badClass", "value"},
-        {"complex value", {standin::makeInt32s({0, 1}), standin::makeInt32s({1, 1}),
-                           standin::makeArray(mxDOUBLE_CLASS, {1, 2}, mxCOMPLEX),
-                           standin::makeScalar(2)}, 1, "rowStartToSparse:badClass", "value"},
+        {"double rowStart",
+         {standin::makeDoubles({0, 1}), standin::makeInt32s({1, 1}), standin::makeDoubles({1, 1}),
+          standin::makeScalar(2)},
+         1,
+         "rowStartToSparse:badClass",
+         "rowStart"},
+        {"int32 value",
+         {standin::makeInt32s({0, 1}), standin::makeInt32s({1, 1}), standin::makeInt32s({1, 1}),
+          standin::makeScalar(2)},
+         1,
+         "rowStartToSparse:badClass",
+         "value"},
+        {"complex value",
+         {standin::makeInt32s({0, 1}), standin::makeInt32s({1, 1}),
+          standin::makeArray(mxDOUBLE_CLASS, {1, 2}, mxCOMPLEX), standin::makeScalar(2)},
+         1,
+         "rowStartToSparse:badClass",
+         "value"},
         {"n not whole", form({0, 1}, {1, 1}, {2.5}), 1, "rowStartToSparse:badSize",
          "n must be a whole, non-negative double scalar within int32, got 2.5"},
         {"n negative", form({}, {}, {-1}), 1, "rowStartToSparse:badSize", "n must be a whole"},
         {"n NaN", form({0, 1}, {1, 1}, {nan}), 1, "rowStartToSparse:badSize", "got nan"},
-        {"int32 n", {standin::makeInt32s({0, 1}), standin::makeInt32s({1, 1}),
-                     standin::makeDoubles({1, 1}), standin::makeInt32s({2})}, 1,
-         "rowStartToSparse:badSize", "within int32, got a 1x1 int32"},
+        {"int32 n",
+         {standin::makeInt32s({0, 1}), standin::makeInt32s({1, 1}), standin::makeDoubles({1, 1}),
+          standin::makeInt32s({2})},
+         1,
+         "rowStartToSparse:badSize",
+         "within int32, got a 1x1 int32"},
         {"nnz not whole", form({0, 1}, {1, 1}, {2, 1.5}), 1, "rowStartToSparse:badSize",
          "nnz must be a whole, non-negative double scalar within int32, got 1.5"},
-        {"rowStart not n", form({0, 1}, {1, 1}, {3}), 1, "rowStartToSparse:badSize", "rowStart holds 2"},
-        {"colIndex short", form({0, 1}, {1, 1}, {2, 3}), 1, "rowStartToSparse:badSize", "colIndex holds 2"},
-        {"starts decrease", form({1, 0}, {1, 1}, {2}), 1, "rowStartToSparse:badRowStart", "rowStart("},
-        {"start past nnz", form({0, 3}, {1, 1}, {2}), 1, "rowStartToSparse:badRowStart", "rowStart(2) = 3"},
-        {"every start -1", form({-1, -1}, {1, 1}, {2}), 1, "rowStartToSparse:badRowStart", "every rowStart"},
-        {"column past n", form({0, 1}, {1, 3}, {2}), 1, "rowStartToSparse:badColumn", "colIndex(2) = 3"},
+        {"rowStart not n", form({0, 1}, {1, 1}, {3}), 1, "rowStartToSparse:badSize",
+         "rowStart holds 2"},
+        {"colIndex short", form({0, 1}, {1, 1}, {2, 3}), 1, "rowStartToSparse:badSize",
+         "colIndex holds 2"},
+        {"starts decrease", form({1, 0}, {1, 1}, {2}), 1, "rowStartToSparse:badRowStart",
+         "rowStart("},
+        {"start past nnz", form({0, 3}, {1, 1}, {2}), 1, "rowStartToSparse:badRowStart",
+         "rowStart(2) = 3"},
+        {"every start -1", form({-1, -1}, {1, 1}, {2}), 1, "rowStartToSparse:badRowStart",
+         "every rowStart"},
+        {"column past n", form({0, 1}, {1, 3}, {2}), 1, "rowStartToSparse:badColumn",
+         "colIndex(2) = 3"},
         {"column 0", form({0, 1}, {0, 1}, {2}), 1, "rowStartToSparse:badColumn", "colIndex(1) = 0"},
     };
     expectCallErrors(mexFunction, cases);
@@ -105,9 +128,9 @@ TEST(RowStartToSparseGateway, RejectsBadInputWithItsError) {
 
 TEST(RowStartToSparseGateway, EveryFailureIsReportedAndReleased) {
     const TestMatrix graph = randomGraphLaplacian(12, 30, 3);
-    const Arguments arguments{RowForm{graph.rowStart, graph.colIndex, graph.value,
-                                      {static_cast<double>(graph.n)}}
-                                  .arguments()};
+    const Arguments arguments{
+        RowForm{graph.rowStart, graph.colIndex, graph.value, {static_cast<double>(graph.n)}}
+            .arguments()};
     const FaultSweep sweep =
         sweepFaults(mexFunction, "rowStartToSparse", 1, arguments.list(), "random graph");
     EXPECT_GT(sweep.moduleAllocations, 0);

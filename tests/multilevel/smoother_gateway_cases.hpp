@@ -38,14 +38,14 @@ inline void expectSmootherResults(standin::MexEntry entry, SmootherReference pla
          {std::vector<size_t>{30, 1}, std::vector<size_t>{1, 30}, std::vector<size_t>{2, 3, 5}}) {
         for (const int nlhs : {0, 1}) {
             for (const double sweeps : {0.0, 1.0, 2.9}) {
-                const std::string name = "x of " + std::to_string(shape.size()) +
-                                         " dimensions (" + std::to_string(shape[0]) + " rows), " +
+                const std::string name = "x of " + std::to_string(shape.size()) + " dimensions (" +
+                                         std::to_string(shape[0]) + " rows), " +
                                          std::to_string(sweeps) + " sweeps";
                 mxArray* start = standin::makeArray(mxDOUBLE_CLASS, shape);
                 std::copy(x.begin(), x.end(), mxGetPr(start));
-                const standin::OwnedArguments arguments{
-                    {sparseArgument(a), standin::makeDoubles(b, shape[0] == 1), start,
-                     standin::makeScalar(sweeps)}};
+                const standin::OwnedArguments arguments{{sparseArgument(a),
+                                                         standin::makeDoubles(b, shape[0] == 1),
+                                                         start, standin::makeScalar(sweeps)}};
                 const standin::CallOutcome outcome = standin::call(entry, nlhs, arguments.list());
                 ASSERT_FALSE(outcome.failed) << name << ": " << outcome.message;
                 ASSERT_EQ(outcome.results.size(), 1u) << name;
@@ -85,22 +85,43 @@ inline std::vector<GatewayErrorCase> smootherErrorCases(const SmootherIdentifier
     return {
         {"three arguments", {A(), v(three), v(three)}, 1, nargin, "4 arguments"},
         {"two results", {A(), v(three), v(three), scalar(1)}, 2, nargout, "at most 1"},
-        {"full A", {standin::makeDoubles({2, 0, 0, 2}), v({1, 1}), v({1, 1}), scalar(1)}, 1,
-         badClass, "A must be a real sparse double"},
-        {"int32 b", {A(), standin::makeInt32s({1, 2, 3}), v(three), scalar(1)}, 1, badClass,
+        {"full A",
+         {standin::makeDoubles({2, 0, 0, 2}), v({1, 1}), v({1, 1}), scalar(1)},
+         1,
+         badClass,
+         "A must be a real sparse double"},
+        {"int32 b",
+         {A(), standin::makeInt32s({1, 2, 3}), v(three), scalar(1)},
+         1,
+         badClass,
          "b must"},
-        {"sparse x", {A(), v(three), standin::makeArray(mxDOUBLE_CLASS, {3, 1}, mxREAL, true),
-          scalar(1)}, 1, badClass, "x must"},
-        {"complex x", {A(), v(three), standin::makeArray(mxDOUBLE_CLASS, {3, 1}, mxCOMPLEX),
-          scalar(1)}, 1, badClass, "x must"},
-        {"int32 sweeps", {A(), v(three), v(three), standin::makeInt32s({1})}, 1, badClass,
+        {"sparse x",
+         {A(), v(three), standin::makeArray(mxDOUBLE_CLASS, {3, 1}, mxREAL, true), scalar(1)},
+         1,
+         badClass,
+         "x must"},
+        {"complex x",
+         {A(), v(three), standin::makeArray(mxDOUBLE_CLASS, {3, 1}, mxCOMPLEX), scalar(1)},
+         1,
+         badClass,
+         "x must"},
+        {"int32 sweeps",
+         {A(), v(three), v(three), standin::makeInt32s({1})},
+         1,
+         badClass,
          "sweeps must"},
         {"NaN sweeps", {A(), v(three), v(three), scalar(nan)}, 1, badScalar, "sweeps ="},
         {"negative sweeps", {A(), v(three), v(three), scalar(-1)}, 1, badScalar, "sweeps = -1"},
-        {"sweeps beyond int32", {A(), v(three), v(three), scalar(2147483648.0)}, 1, badScalar,
+        {"sweeps beyond int32",
+         {A(), v(three), v(three), scalar(2147483648.0)},
+         1,
+         badScalar,
          "sweeps ="},
-        {"A not square", {standin::makeArray(mxDOUBLE_CLASS, {3, 2}, mxREAL, true), v(three),
-          v(three), scalar(1)}, 1, badSize, "A must be square"},
+        {"A not square",
+         {standin::makeArray(mxDOUBLE_CLASS, {3, 2}, mxREAL, true), v(three), v(three), scalar(1)},
+         1,
+         badSize,
+         "A must be square"},
         {"b too short", {A(), v({1, 2}), v(three), scalar(1)}, 1, badSize, "b holds 2"},
         {"x too long", {A(), v(three), v({1, 2, 3, 4}), scalar(1)}, 1, badSize, "x holds 4"},
     };

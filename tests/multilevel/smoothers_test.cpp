@@ -53,7 +53,8 @@ void expectBothSmoothers(const TestColumns<Index>& a, uint32_t seed, const std::
     for (int32_t sweeps : {1, 3}) {
         const std::string what = name + ", " + std::to_string(sweeps) + " sweep(s)";
         expectSameBits(gaussSeidel(a, b, x, sweeps),
-                       reference::symmetricGaussSeidel(dense, b, x, sweeps), what + ", Gauss-Seidel");
+                       reference::symmetricGaussSeidel(dense, b, x, sweeps),
+                       what + ", Gauss-Seidel");
         expectSameBits(jacobi(a, b, x, sweeps), reference::l1Jacobi(dense, b, x, sweeps),
                        what + ", l1-Jacobi");
     }

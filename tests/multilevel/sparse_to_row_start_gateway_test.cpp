@@ -73,17 +73,18 @@ TEST(SparseToRowStartGateway, GivesTheFormOfSparseAndFullArrays) {
     expectForm(callForm({standin::makeSparse(example)}, "sparse"), exampleStarts, exampleColumns,
                exampleValues, "sparse");
     // Columns read as rows: the form of A.', rows 1 and 2 of A's columns.
-    expectForm(callForm({standin::makeSparse(example), standin::makeString("Symmetric")},
-                        "symmetric"),
-               {0, 1, 2}, {2, 1, 2}, {1, 2, 3}, "columns as rows");
+    expectForm(
+        callForm({standin::makeSparse(example), standin::makeString("Symmetric")}, "symmetric"),
+        {0, 1, 2}, {2, 1, 2}, {1, 2, 3}, "columns as rows");
     expectForm(callForm({standin::makeSparse(example, mxLOGICAL_CLASS)}, "logical"), exampleStarts,
                exampleColumns, {1, 1, 1}, "sparse logical");
     // The same matrix full, column-major, in three classes.
-    expectForm(callForm({fullArray<double>(mxDOUBLE_CLASS, 3, {0, 1, 0, 2, 0, 0, 0, 3, 0})}, "full"),
-               exampleStarts, exampleColumns, exampleValues, "full double");
-    expectForm(callForm({fullArray<int16_t>(mxINT16_CLASS, 3, {0, 1, 0, 2, 0, 0, 0, 3, 0})},
-                        "int16"),
-               exampleStarts, exampleColumns, exampleValues, "full int16");
+    expectForm(
+        callForm({fullArray<double>(mxDOUBLE_CLASS, 3, {0, 1, 0, 2, 0, 0, 0, 3, 0})}, "full"),
+        exampleStarts, exampleColumns, exampleValues, "full double");
+    expectForm(
+        callForm({fullArray<int16_t>(mxINT16_CLASS, 3, {0, 1, 0, 2, 0, 0, 0, 3, 0})}, "int16"),
+        exampleStarts, exampleColumns, exampleValues, "full int16");
     expectForm(callForm({fullArray<float>(mxSINGLE_CLASS, 3, {0, 1, 0, 2, 0, 0, 0, 3, 0}),
                          standin::makeString("symmetric")},
                         "single"),
@@ -109,23 +110,47 @@ TEST(SparseToRowStartGateway, RejectsBadInputWithItsError) {
     auto A = [] { return standin::makeSparse(example); };
     std::vector<GatewayErrorCase> cases = {
         {"no argument", {}, 1, "sparseToRowStart:nargin", "expected 1 or 2 arguments, got 0"},
-        {"three arguments", {A(), standin::makeString("symmetric"), A()}, 1,
-         "sparseToRowStart:nargin", "got 3"},
+        {"three arguments",
+         {A(), standin::makeString("symmetric"), A()},
+         1,
+         "sparseToRowStart:nargin",
+         "got 3"},
         {"six results", {A()}, 6, "sparseToRowStart:nargout", "at most 5"},
-        {"not square", {standin::makeArray(mxDOUBLE_CLASS, {2, 3}, mxREAL, true)}, 1,
-         "sparseToRowStart:badMatrix", "logical matrix, got a 2x3 sparse double"},
-        {"complex", {standin::makeArray(mxDOUBLE_CLASS, {2, 2}, mxCOMPLEX)}, 1,
-         "sparseToRowStart:badMatrix", "got a 2x2 complex double"},
-        {"three dimensions", {standin::makeArray(mxDOUBLE_CLASS, {2, 2, 2})}, 1,
-         "sparseToRowStart:badMatrix", "got a 2x2x2 double"},
-        {"cell", {standin::makeArray(mxCELL_CLASS, {1, 1})}, 1, "sparseToRowStart:badMatrix",
+        {"not square",
+         {standin::makeArray(mxDOUBLE_CLASS, {2, 3}, mxREAL, true)},
+         1,
+         "sparseToRowStart:badMatrix",
+         "logical matrix, got a 2x3 sparse double"},
+        {"complex",
+         {standin::makeArray(mxDOUBLE_CLASS, {2, 2}, mxCOMPLEX)},
+         1,
+         "sparseToRowStart:badMatrix",
+         "got a 2x2 complex double"},
+        {"three dimensions",
+         {standin::makeArray(mxDOUBLE_CLASS, {2, 2, 2})},
+         1,
+         "sparseToRowStart:badMatrix",
+         "got a 2x2x2 double"},
+        {"cell",
+         {standin::makeArray(mxCELL_CLASS, {1, 1})},
+         1,
+         "sparseToRowStart:badMatrix",
          "got a 1x1 cell"},
         {"char", {standin::makeString("ab")}, 1, "sparseToRowStart:badMatrix", "got a 1x2 char"},
-        {"other option", {A(), standin::makeString("upper")}, 1, "sparseToRowStart:badOption",
+        {"other option",
+         {A(), standin::makeString("upper")},
+         1,
+         "sparseToRowStart:badOption",
          "the second argument must be 'symmetric', the only option, got a 1x5 char array"},
-        {"longer option", {A(), standin::makeString("symmetrical")}, 1,
-         "sparseToRowStart:badOption", "'symmetric'"},
-        {"numeric option", {A(), standin::makeScalar(1)}, 1, "sparseToRowStart:badOption",
+        {"longer option",
+         {A(), standin::makeString("symmetrical")},
+         1,
+         "sparseToRowStart:badOption",
+         "'symmetric'"},
+        {"numeric option",
+         {A(), standin::makeScalar(1)},
+         1,
+         "sparseToRowStart:badOption",
          "got a 1x1 double"},
     };
     expectCallErrors(mexFunction, cases);

@@ -11,9 +11,10 @@ TEST(SymmetricGaussSeidelGateway, GivesThePlainLoopsBitsInTheShapeOfX) {
 }
 
 TEST(SymmetricGaussSeidelGateway, RejectsBadInputWithItsError) {
-    std::vector<GatewayErrorCase> cases = smootherErrorCases(
-        {"symmetricGaussSeidel:nargin", "symmetricGaussSeidel:nargout", "symmetricGaussSeidel:badClass",
-         "symmetricGaussSeidel:badScalar", "symmetricGaussSeidel:badSize"});
+    std::vector<GatewayErrorCase> cases =
+        smootherErrorCases({"symmetricGaussSeidel:nargin", "symmetricGaussSeidel:nargout",
+                            "symmetricGaussSeidel:badClass", "symmetricGaussSeidel:badScalar",
+                            "symmetricGaussSeidel:badSize"});
     // Row 2's diagonal is a stored zero; row 3 has none stored.
     for (const auto& [entries, row] : std::vector<std::pair<std::vector<Triple>, const char*>>{
              {{{1, 1, 2}, {2, 2, 0}, {3, 3, 1}}, "A(2,2)"}, {{{1, 1, 2}, {2, 2, 1}}, "A(3,3)"}}) {

@@ -34,8 +34,7 @@ DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& agg
 
 namespace {
 
-void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x,
-           int32_t i) {
+void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x, int32_t i) {
     double r = b[i];
     for (int32_t j = 0; j < a.n; ++j) {
         if (j != i && a.stored[a.at(j, i)]) {

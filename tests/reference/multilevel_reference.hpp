@@ -16,7 +16,8 @@ struct DenseMatrix {
     std::vector<char> stored;   ///< n * n
 
     DenseMatrix(int32_t order = 0)
-        : n(order), value(static_cast<size_t>(order) * order, 0.0),
+        : n(order),
+          value(static_cast<size_t>(order) * order, 0.0),
           stored(static_cast<size_t>(order) * order, 0) {}
     size_t at(int32_t i, int32_t j) const { return static_cast<size_t>(j) * n + i; }
 };
@@ -24,8 +25,7 @@ struct DenseMatrix {
 /// Ac(I, J): over j = 0..n-1, then i = 0..n-1, each stored A(i, j) with
 /// aggregate(i) = I and aggregate(j) = J (1-based, 0 left out) starts or
 /// adds to the sum of (I, J); sums that are zero are not stored.
-DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& aggregate,
-                            int32_t nc);
+DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& aggregate, int32_t nc);
 
 /// `sweeps` symmetric Gauss-Seidel sweeps reading column i as row i: rows
 /// 0..n-1 then n-1..0, r = b(i), r -= A(j, i) * x(j) for stored j != i in

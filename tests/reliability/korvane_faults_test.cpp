@@ -28,8 +28,8 @@ TEST(KorvaneFaults, EveryFailureIsReportedAndReleased) {
             {standin::makeScalar(c.maxSize), standin::makeInt32s(c.graph.rowStart),
              standin::makeInt32s(c.graph.colIndex), standin::makeDoubles(c.graph.value),
              standin::makeScalar(c.graph.n), standin::makeScalar(c.graph.nnz())});
-        const coarsen::testing::FaultSweep sweep = coarsen::testing::sweepFaults(
-            mexFunction, "Korvane", 1, arguments.list(), c.name);
+        const coarsen::testing::FaultSweep sweep =
+            coarsen::testing::sweepFaults(mexFunction, "Korvane", 1, arguments.list(), c.name);
         EXPECT_GT(sweep.moduleAllocations, 0) << c.name;
         std::printf("Korvane, %s: %ld own allocations and %ld array creations failed in turn\n",
                     c.name, sweep.moduleAllocations, sweep.arrayCreations);
@@ -57,8 +57,8 @@ TEST(KorvaneInterrupts, EveryQueryCanStopTheCall) {
             {standin::makeScalar(c.maxSize), standin::makeInt32s(c.graph.rowStart),
              standin::makeInt32s(c.graph.colIndex), standin::makeDoubles(c.graph.value),
              standin::makeScalar(c.graph.n), standin::makeScalar(c.graph.nnz())});
-        const long queries = coarsen::testing::sweepInterrupts(mexFunction, "Korvane", 1,
-                                                               arguments.list(), c.name);
+        const long queries =
+            coarsen::testing::sweepInterrupts(mexFunction, "Korvane", 1, arguments.list(), c.name);
         EXPECT_GT(queries, 0) << c.name;
         std::printf("Korvane, %s: interrupted at each of %ld queries in turn\n", c.name, queries);
     }

@@ -23,8 +23,14 @@ TEST(PlimsorFaults, EveryFailureIsReportedAndReleased) {
         double theta;
     };
     const std::vector<Case> cases = {
-        {"help example", {0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {4, -1, -2, -1, 4, -2, 4}, 3, 7,
-         {1, 1, 1}, 0.6},
+        {"help example",
+         {0, 3, 5},
+         {1, 2, 3, 1, 2, 1, 3},
+         {4, -1, -2, -1, 4, -2, 4},
+         3,
+         7,
+         {1, 1, 1},
+         0.6},
         {"row marked -1 with a transposed entry", {0, -1}, {2}, {-1}, 2, 1, {1, 1}, 0.5},
         {"no rows", {}, {}, {}, 0, 0, {}, 0.5},
     };
@@ -38,9 +44,10 @@ TEST(PlimsorFaults, EveryFailureIsReportedAndReleased) {
             const coarsen::testing::FaultSweep sweep = coarsen::testing::sweepFaults(
                 mexFunction, "Plimsor", nlhs, arguments.list(), c.name);
             EXPECT_GT(sweep.arrayCreations, 0) << c.name;
-            std::printf("Plimsor, %s, %d result(s): %ld own allocations and %ld array creations "
-                        "failed in turn\n",
-                        c.name, nlhs, sweep.moduleAllocations, sweep.arrayCreations);
+            std::printf(
+                "Plimsor, %s, %d result(s): %ld own allocations and %ld array creations "
+                "failed in turn\n",
+                c.name, nlhs, sweep.moduleAllocations, sweep.arrayCreations);
         }
     }
 }

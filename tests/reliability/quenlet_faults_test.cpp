@@ -22,8 +22,8 @@ TEST(QuenletFaults, EveryFailureIsReportedAndReleased) {
         const standin::OwnedArguments arguments({standin::makeDoubles(c.rowNumbers),
                                                  standin::makeScalar(c.n),
                                                  standin::makeScalar(c.nnz)});
-        const coarsen::testing::FaultSweep sweep = coarsen::testing::sweepFaults(
-            mexFunction, "Quenlet", 1, arguments.list(), c.name);
+        const coarsen::testing::FaultSweep sweep =
+            coarsen::testing::sweepFaults(mexFunction, "Quenlet", 1, arguments.list(), c.name);
         std::printf("Quenlet, %s: %ld own allocations and %ld array creations failed in turn\n",
                     c.name, sweep.moduleAllocations, sweep.arrayCreations);
     }

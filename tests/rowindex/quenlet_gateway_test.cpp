@@ -21,8 +21,8 @@ CallOutcome callQuenlet(const Arguments& arguments, int nlhs = 1) {
 }
 
 TEST(QuenletGateway, ReturnsTheRowStartsAsAnInt32Row) {
-    Arguments arguments{{standin::makeDoubles({1, 1, 2, 4, 4, 4}), standin::makeScalar(5),
-                         standin::makeScalar(6)}};
+    Arguments arguments{
+        {standin::makeDoubles({1, 1, 2, 4, 4, 4}), standin::makeScalar(5), standin::makeScalar(6)}};
     const CallOutcome outcome = callQuenlet(arguments);
     ASSERT_FALSE(outcome.failed) << outcome.message;
     ASSERT_EQ(outcome.results.size(), 1u);
@@ -54,8 +54,8 @@ TEST(QuenletGateway, ValidCallsOfEveryForm) {
         {"counts truncated toward zero", {1, 2, 2}, false, 2.9, 3.7, 1, {0, 1}},
     };
     for (const ValidCase& c : cases) {
-        Arguments arguments{{standin::makeDoubles(c.rowNumbers, c.column),
-                             standin::makeScalar(c.n), standin::makeScalar(c.nnz)}};
+        Arguments arguments{{standin::makeDoubles(c.rowNumbers, c.column), standin::makeScalar(c.n),
+                             standin::makeScalar(c.nnz)}};
         const CallOutcome outcome = callQuenlet(arguments, c.nlhs);
         ASSERT_FALSE(outcome.failed) << c.name << ": " << outcome.message;
         ASSERT_EQ(outcome.results.size(), 1u) << c.name;
@@ -79,44 +79,84 @@ TEST(QuenletGateway, RejectsBadInputWithItsError) {
         {"two arguments", {row(), scalar(2)}, 1, "Quenlet:nargin", "3 arguments"},
         {"four arguments", {row(), scalar(2), scalar(2), scalar(2)}, 1, "Quenlet:nargin", "got 4"},
         {"two results", {row(), scalar(2), scalar(2)}, 2, "Quenlet:nargout", "at most 1"},
-        {"int32 rowNumbers", {standin::makeInt32s({1, 2}), scalar(2), scalar(2)}, 1,
-         "Quenlet:badClass", "rowNumbers"},
-        {"complex rowNumbers", {standin::makeArray(mxDOUBLE_CLASS, {1, 2}, mxCOMPLEX), scalar(2), scalar(2)},
-         1, "Quenlet:badClass", "rowNumbers"},
-        {"sparse rowNumbers", {standin::makeArray(mxDOUBLE_CLASS, {1, 2}, mxREAL, true), scalar(2),
-          scalar(2)}, 1, "Quenlet:badClass", "rowNumbers"},
-        {"cell rowNumbers", {standin::makeArray(mxCELL_CLASS, {1, 2}), scalar(2), scalar(2)}, 1,
-         "Quenlet:badClass", "rowNumbers"},
-        {"char n", {row(), standin::makeArray(mxCHAR_CLASS, {1, 1}), scalar(2)}, 1,
-         "Quenlet:badClass", "n must"},
-        {"logical nnz", {row(), scalar(2), standin::makeArray(mxLOGICAL_CLASS, {1, 1})}, 1,
-         "Quenlet:badClass", "nnz must"},
+        {"int32 rowNumbers",
+         {standin::makeInt32s({1, 2}), scalar(2), scalar(2)},
+         1,
+         "Quenlet:badClass",
+         "rowNumbers"},
+        {"complex rowNumbers",
+         {standin::makeArray(mxDOUBLE_CLASS, {1, 2}, mxCOMPLEX), scalar(2), scalar(2)},
+         1,
+         "Quenlet:badClass",
+         "rowNumbers"},
+        {"sparse rowNumbers",
+         {standin::makeArray(mxDOUBLE_CLASS, {1, 2}, mxREAL, true), scalar(2), scalar(2)},
+         1,
+         "Quenlet:badClass",
+         "rowNumbers"},
+        {"cell rowNumbers",
+         {standin::makeArray(mxCELL_CLASS, {1, 2}), scalar(2), scalar(2)},
+         1,
+         "Quenlet:badClass",
+         "rowNumbers"},
+        {"char n",
+         {row(), standin::makeArray(mxCHAR_CLASS, {1, 1}), scalar(2)},
+         1,
+         "Quenlet:badClass",
+         "n must"},
+        {"logical nnz",
+         {row(), scalar(2), standin::makeArray(mxLOGICAL_CLASS, {1, 1})},
+         1,
+         "Quenlet:badClass",
+         "nnz must"},
         {"empty n", {row(), standin::makeDoubles({}), scalar(2)}, 1, "Quenlet:badScalar", "n must"},
-        {"two-element nnz", {row(), scalar(2), standin::makeDoubles({2, 2})}, 1,
-         "Quenlet:badScalar", "nnz must"},
+        {"two-element nnz",
+         {row(), scalar(2), standin::makeDoubles({2, 2})},
+         1,
+         "Quenlet:badScalar",
+         "nnz must"},
         {"NaN n", {row(), scalar(nan), scalar(2)}, 1, "Quenlet:badScalar", "n = nan"},
         {"infinite nnz", {row(), scalar(2), scalar(inf)}, 1, "Quenlet:badScalar", "nnz = inf"},
         {"n beyond int32", {row(), scalar(2147483648.0), scalar(2)}, 1, "Quenlet:badScalar", "n ="},
         {"negative n", {row(), scalar(-1), scalar(0)}, 1, "Quenlet:badSize", "n = -1"},
-        {"nnz beyond rowNumbers", {row(), scalar(2), scalar(3)}, 1, "Quenlet:badSize", "rowNumbers"},
-        {"row number above n", {standin::makeDoubles({1, 7}), scalar(3), scalar(2)}, 1,
-         "Quenlet:badRowNumber", "rowNumbers(2) = 7"},
-        {"row number below 1", {standin::makeDoubles({0.5}), scalar(3), scalar(1)}, 1,
-         "Quenlet:badRowNumber", "rowNumbers(1)"},
-        {"NaN row number", {standin::makeDoubles({1, nan}), scalar(3), scalar(2)}, 1,
-         "Quenlet:badRowNumber", "rowNumbers(2)"},
-        {"row number opening its row again", {standin::makeDoubles({1, 1.5, 2}), scalar(2),
-          scalar(3)}, 1, "Quenlet:badRowNumber", "rowNumbers(2) = 1.5 rises over rowNumbers(1) = 1 but truncates to row 1"},
-        {"rise back into the row open", {standin::makeDoubles({2, 1, 2}), scalar(2), scalar(3)}, 1,
-         "Quenlet:badRowNumber", "rowNumbers(3) = 2"},
+        {"nnz beyond rowNumbers",
+         {row(), scalar(2), scalar(3)},
+         1,
+         "Quenlet:badSize",
+         "rowNumbers"},
+        {"row number above n",
+         {standin::makeDoubles({1, 7}), scalar(3), scalar(2)},
+         1,
+         "Quenlet:badRowNumber",
+         "rowNumbers(2) = 7"},
+        {"row number below 1",
+         {standin::makeDoubles({0.5}), scalar(3), scalar(1)},
+         1,
+         "Quenlet:badRowNumber",
+         "rowNumbers(1)"},
+        {"NaN row number",
+         {standin::makeDoubles({1, nan}), scalar(3), scalar(2)},
+         1,
+         "Quenlet:badRowNumber",
+         "rowNumbers(2)"},
+        {"row number opening its row again",
+         {standin::makeDoubles({1, 1.5, 2}), scalar(2), scalar(3)},
+         1,
+         "Quenlet:badRowNumber",
+         "rowNumbers(2) = 1.5 rises over rowNumbers(1) = 1 but truncates to row 1"},
+        {"rise back into the row open",
+         {standin::makeDoubles({2, 1, 2}), scalar(2), scalar(3)},
+         1,
+         "Quenlet:badRowNumber",
+         "rowNumbers(3) = 2"},
     };
     coarsen::testing::expectCallErrors(mexFunction, cases);
     EXPECT_EQ(standin::liveArrays(), 0);
 }
 
 TEST(QuenletGateway, HostOutOfMemoryOnTheResultLeavesNothingBehind) {
-    Arguments arguments{{standin::makeDoubles({1, 2}), standin::makeScalar(2),
-                         standin::makeScalar(2)}};
+    Arguments arguments{
+        {standin::makeDoubles({1, 2}), standin::makeScalar(2), standin::makeScalar(2)}};
     const long before = standin::liveArrays();
     standin::failArrayCreationsAfter(0);
     const CallOutcome outcome = callQuenlet(arguments);

@@ -29,11 +29,20 @@ std::vector<double> randomRowNumbers(std::mt19937& random, int32_t n, int32_t nn
     for (int32_t k = 0; k < nnz; ++k) {
         const bool rough = unit(random) < roughness;
         switch (step(random)) {
-            case 0: row += 1; break;
-            case 1: row += 1 + std::floor(unit(random) * 3); break;
-            case 2: row += rough ? (unit(random) < 0.5 ? 2e-12 : 0.3) : 5e-13; break;  // around the tolerance
-            case 3: row -= rough ? 1 : 0; break;  // out of order
-            default: break;
+            case 0:
+                row += 1;
+                break;
+            case 1:
+                row += 1 + std::floor(unit(random) * 3);
+                break;
+            case 2:
+                row += rough ? (unit(random) < 0.5 ? 2e-12 : 0.3) : 5e-13;
+                break;  // around the tolerance
+            case 3:
+                row -= rough ? 1 : 0;
+                break;  // out of order
+            default:
+                break;
         }
         // Rough inputs reach up to just below n + 1; smooth ones stop at n,
         // since a clamp to a fraction above a row is itself a rough step.
@@ -66,9 +75,12 @@ TEST(BuildRowStartDifferential, EveryScanMatchesThePlainBuilder) {
         accepted += plainCheck.entry == allRowNumbersValid ? 1 : 0;
         for (const RowScan scan : {RowScan::oneByOne, RowScan::byEight, RowScan::wide}) {
             std::vector<int32_t> fast(static_cast<size_t>(n));
-            const RowNumberCheck check = buildRowStartWith(scan, rowNumbers.data(), n, nnz, fast.data());
-            ASSERT_EQ(check.entry, plainCheck.entry) << "trial " << trial << ", scan " << static_cast<int>(scan);
-            ASSERT_EQ(check.openRow, plainCheck.openRow) << "trial " << trial << ", scan " << static_cast<int>(scan);
+            const RowNumberCheck check =
+                buildRowStartWith(scan, rowNumbers.data(), n, nnz, fast.data());
+            ASSERT_EQ(check.entry, plainCheck.entry)
+                << "trial " << trial << ", scan " << static_cast<int>(scan);
+            ASSERT_EQ(check.openRow, plainCheck.openRow)
+                << "trial " << trial << ", scan " << static_cast<int>(scan);
             if (check.entry == allRowNumbersValid) {
                 ASSERT_EQ(fast, plain) << "trial " << trial << ", scan " << static_cast<int>(scan);
                 ASSERT_EQ(checkRowStarts(fast.data(), n, nnz).fault, RowStartFault::none)

@@ -65,9 +65,8 @@ TEST(BuildRowStart, NamesTheFirstRowNumberOutside1ToN) {
         int32_t badEntry;
     };
     const std::vector<BadCase> cases = {
-        {{1, 7}, 3, 1},   {{0.5, 1}, 3, 0}, {{1, 4}, 3, 1},     {{nan}, 3, 0},
-        {{1, nan}, 3, 1}, {{inf}, 3, 0},    {{1, -inf}, 3, 1},  {{-1}, 3, 0},
-        {{1}, 0, 0},      {{2, 3, 4.0}, 3, 2},
+        {{1, 7}, 3, 1}, {{0.5, 1}, 3, 0},  {{1, 4}, 3, 1}, {{nan}, 3, 0}, {{1, nan}, 3, 1},
+        {{inf}, 3, 0},  {{1, -inf}, 3, 1}, {{-1}, 3, 0},   {{1}, 0, 0},   {{2, 3, 4.0}, 3, 2},
     };
     for (const BadCase& c : cases) {
         std::vector<int32_t> rowStart(static_cast<size_t>(c.n));

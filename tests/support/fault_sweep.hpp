@@ -55,7 +55,8 @@ inline FaultSweep sweepFaults(standin::MexEntry entry, const std::string& module
             standin::destroyAll(outcome.results);
             break;
         }
-        EXPECT_EQ(outcome.identifier, standin::hostOutOfMemoryIdentifier) << name << ", array " << k;
+        EXPECT_EQ(outcome.identifier, standin::hostOutOfMemoryIdentifier)
+            << name << ", array " << k;
         EXPECT_EQ(standin::liveArrays(), arraysBefore) << name << ", array " << k;
         if (k > 16) {
             ADD_FAILURE() << name << ": the call never succeeds";

@@ -20,7 +20,8 @@ inline bool sameBitsOrBothNaN(double a, double b) {
 
 /// `count` elements at `b`, each the same bits as the element of `a`.
 inline bool sameBits(const std::vector<double>& a, const double* b, size_t count) {
-    return a.size() == count && (count == 0 || std::memcmp(a.data(), b, count * sizeof(double)) == 0);
+    return a.size() == count &&
+           (count == 0 || std::memcmp(a.data(), b, count * sizeof(double)) == 0);
 }
 
 }  // namespace coarsen::testing

@@ -181,7 +181,9 @@ TestMatrix gridGraph3d(int32_t side) {
             for (int64_t x = 0; x < side; ++x) {
                 const int64_t node = z * plane + y * side + x + 1;
                 matrix.rowStart[static_cast<size_t>(node - 1)] = matrix.nnz();
-                auto add = [&](int64_t column) { matrix.colIndex.push_back(static_cast<int32_t>(column)); };
+                auto add = [&](int64_t column) {
+                    matrix.colIndex.push_back(static_cast<int32_t>(column));
+                };
                 if (z > 0) add(node - plane);
                 if (y > 0) add(node - side);
                 if (x > 0) add(node - 1);

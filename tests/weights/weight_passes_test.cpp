@@ -55,8 +55,8 @@ TEST(ScaleRow, UsesTheFactorOfTheEntrysColumnNotItsRow) {
     const std::vector<double> columnScale = {10, 100, 1000};
     const std::vector<double> value = {1, -2, 3};
     std::vector<double> working(3, 0.0);
-    const ScaledRow row = scaleRow({0, 2}, colIndex.data(), value.data(), columnScale.data(), 3,
-                                   working.data());
+    const ScaledRow row =
+        scaleRow({0, 2}, colIndex.data(), value.data(), columnScale.data(), 3, working.data());
     EXPECT_EQ(working, (std::vector<double>{1000, -20, 300}));
     EXPECT_EQ(row.minimum, -20.0);
 }
@@ -129,7 +129,8 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
                      keptPerColumn.data());
         expectSameBits(working, c.expected, c.name);
         for (size_t k = 0; k < c.expected.size(); ++k) {
-            EXPECT_EQ(keptPerColumn[k], c.expected[k] > 1e-16 ? 1 : 0) << c.name << ", column " << k + 1;
+            EXPECT_EQ(keptPerColumn[k], c.expected[k] > 1e-16 ? 1 : 0)
+                << c.name << ", column " << k + 1;
         }
     }
 }
@@ -164,13 +165,14 @@ TEST(WeightPipeline, NamesTheFirstRowThatFallsAndAllowsRepeats) {
          WeightFault::none, 0, 0},
         {"fall inside row 3", makeMatrix({0, -1, 2}, {1, 2, 3, 1}, {1, 1, 1, 1}),
          WeightFault::unsortedRow, 3, 3},
-        {"fall across rows is allowed", makeMatrix({0, 1}, {2, 1}, {1, 1}), WeightFault::none, 0, 0},
+        {"fall across rows is allowed", makeMatrix({0, 1}, {2, 1}, {1, 1}), WeightFault::none, 0,
+         0},
         {"fall at the start of a run after -1 rows", makeMatrix({0, -1, -1}, {2, 1}, {1, 1}),
          WeightFault::unsortedRow, 1, 1},
         {"a later column outside 1..n goes first", makeMatrix({0, 2}, {2, 1, 1, 3}, {1, 1, 1, 1}),
          WeightFault::badColumn, 0, 3},
-        {"the first of two bad columns", makeMatrix({0, 1}, {0, 9}, {1, 1}),
-         WeightFault::badColumn, 0, 0},
+        {"the first of two bad columns", makeMatrix({0, 1}, {0, 9}, {1, 1}), WeightFault::badColumn,
+         0, 0},
     };
     for (const Case& c : cases) {
         const std::vector<double> columnScale(static_cast<size_t>(c.matrix.n), 1.0);
@@ -215,19 +217,37 @@ struct TransposeCase {
 
 TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
     const std::vector<TransposeCase> cases = {
-        {"three rows", makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}),
-         {0, -1, 2}, {2, 3, 1}, {1, 1, 1}},
-        {"one column from three rows", makeMatrix({0, 1, 2}, {1, 1, 1}, {5, 6, 7}),
-         {0, -1, -1}, {1, 2, 3}, {5, 6, 7}},
-        {"1e-16 and NaN left out, +Inf kept", makeMatrix({0, 2}, {1, 2, 1}, {1e-16, nan, inf}),
-         {0, -1}, {2}, {inf}},
-        {"just above the tolerance kept", makeMatrix({0}, {1}, {1.0000000000000001e-16}),
-         {0}, {1}, {1.0000000000000001e-16}},
+        {"three rows",
+         makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}),
+         {0, -1, 2},
+         {2, 3, 1},
+         {1, 1, 1}},
+        {"one column from three rows",
+         makeMatrix({0, 1, 2}, {1, 1, 1}, {5, 6, 7}),
+         {0, -1, -1},
+         {1, 2, 3},
+         {5, 6, 7}},
+        {"1e-16 and NaN left out, +Inf kept",
+         makeMatrix({0, 2}, {1, 2, 1}, {1e-16, nan, inf}),
+         {0, -1},
+         {2},
+         {inf}},
+        {"just above the tolerance kept",
+         makeMatrix({0}, {1}, {1.0000000000000001e-16}),
+         {0},
+         {1},
+         {1.0000000000000001e-16}},
         {"nothing kept", makeMatrix({0, -1, 1}, {1, 3}, {-1, 0}), {-1, -1, -1}, {}, {}},
-        {"repeated column keeps its row order", makeMatrix({0, 2}, {2, 2, 2}, {3, 4, 5}),
-         {-1, 0}, {1, 1, 2}, {3, 4, 5}},
-        {"a row marked -1 and a zero-length row", makeMatrix({-1, 0, 0, 1}, {4, 4}, {2, 3}), {-1, -1, -1, 0},
-         {3, 4}, {2, 3}},
+        {"repeated column keeps its row order",
+         makeMatrix({0, 2}, {2, 2, 2}, {3, 4, 5}),
+         {-1, 0},
+         {1, 1, 2},
+         {3, 4, 5}},
+        {"a row marked -1 and a zero-length row",
+         makeMatrix({-1, 0, 0, 1}, {4, 4}, {2, 3}),
+         {-1, -1, -1, 0},
+         {3, 4},
+         {2, 3}},
         {"no rows", makeMatrix({}, {}, {}), {}, {}, {}},
     };
     for (const TransposeCase& c : cases) {
@@ -240,7 +260,8 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         RowStartMatrix lookAhead = transposed.view();
         lookAhead.rowLastTable = nullptr;
         for (int32_t j = 1; j <= transposed.n; ++j) {
-            EXPECT_EQ(transposed.rowLast[j - 1], rowSpan(lookAhead, j).last) << c.name << ", row " << j;
+            EXPECT_EQ(transposed.rowLast[j - 1], rowSpan(lookAhead, j).last)
+                << c.name << ", row " << j;
         }
     }
 }
@@ -277,21 +298,41 @@ Average average(const TestMatrix& s) {
 TEST(SymmetricAverage, MergesEachRowWithItsTransposedRow) {
     const std::vector<AverageCase> cases = {
         {"equal columns with an S value of 0, S alone, transpose alone",
-         makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}), {0, 2, 3},
-         {2, 3, 1, 1}, {0.5, 1, 0.5, 1}},
-        {"row marked -1 whose transposed row holds an entry", makeMatrix({0, -1}, {2}, {1}),
-         {0, 1}, {2, 1}, {0.5, 0.5}},
-        {"a NaN of S meets no transposed entry", makeMatrix({0, 2}, {1, 2, 1}, {1, nan, 1}),
-         {0, 2}, {1, 2, 1}, {1, nan, 0.5}},
+         makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}),
+         {0, 2, 3},
+         {2, 3, 1, 1},
+         {0.5, 1, 0.5, 1}},
+        {"row marked -1 whose transposed row holds an entry",
+         makeMatrix({0, -1}, {2}, {1}),
+         {0, 1},
+         {2, 1},
+         {0.5, 0.5}},
+        {"a NaN of S meets no transposed entry",
+         makeMatrix({0, 2}, {1, 2, 1}, {1, nan, 1}),
+         {0, 2},
+         {1, 2, 1},
+         {1, nan, 0.5}},
         {"dropped entries leave zero-length rows",
-         makeMatrix({0, 1}, {1, 2}, {1e-16, -3}), {0, 0}, {}, {}},
+         makeMatrix({0, 1}, {1, 2}, {1e-16, -3}),
+         {0, 0},
+         {},
+         {}},
         {"both rows marked -1 stay -1", makeMatrix({-1, 0}, {2}, {2}), {-1, 0}, {2}, {2}},
-        {"a kept diagonal entry keeps its value", makeMatrix({-1, 0, -1}, {2}, {1}), {-1, 0, -1},
-         {2}, {1}},
-        {"halves formed before the sum (no overflow)", makeMatrix({0, 1}, {2, 1}, {1e308, 1.5e308}),
-         {0, 1}, {2, 1}, {1.25e308, 1.25e308}},
-        {"Inf of S averaged with its mirror", makeMatrix({0, 1}, {2, 1}, {inf, 2}), {0, 1},
-         {2, 1}, {inf, inf}},
+        {"a kept diagonal entry keeps its value",
+         makeMatrix({-1, 0, -1}, {2}, {1}),
+         {-1, 0, -1},
+         {2},
+         {1}},
+        {"halves formed before the sum (no overflow)",
+         makeMatrix({0, 1}, {2, 1}, {1e308, 1.5e308}),
+         {0, 1},
+         {2, 1},
+         {1.25e308, 1.25e308}},
+        {"Inf of S averaged with its mirror",
+         makeMatrix({0, 1}, {2, 1}, {inf, 2}),
+         {0, 1},
+         {2, 1},
+         {inf, inf}},
     };
     for (const AverageCase& c : cases) {
         const Average result = average(c.s);
@@ -332,8 +373,8 @@ TEST(SymmetricAverage, FillWritesExactlyTheCountForAnyRowOrder) {
         std::vector<int32_t> colIndex(static_cast<size_t>(count) + 4, guard);
         std::vector<double> value(static_cast<size_t>(count) + 4, 0.0);
         std::vector<int32_t> rowStart(static_cast<size_t>(n), guard);
-        averageWithTranspose(s.view(), transposed, colIndex.data(), value.data(),
-                             rowStart.data(), n);
+        averageWithTranspose(s.view(), transposed, colIndex.data(), value.data(), rowStart.data(),
+                             n);
         for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
             ASSERT_NE(colIndex[k], guard) << "trial " << trial << ": entry " << k << " not written";
         }

@@ -81,7 +81,9 @@ void expectSameAsReference(const Case& c, const std::string& name) {
 // set so that ties are common, with NaN, +-Inf, +-0 and the drop tolerance
 // among them.
 Case randomCase(std::mt19937& random) {
-    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    auto pick = [&](int count) {
+        return static_cast<int>(random() % static_cast<unsigned>(count));
+    };
     Case c;
     TestMatrix& m = c.matrix;
     m.n = pick(12);
@@ -168,10 +170,11 @@ TEST(WeightsDifferential, GraphLaplaciansGiveTheReferenceBits) {
         testing::randomGraphLaplacian(60, 200, 3), testing::powerLawGraph(80, 3, 5)};
     for (size_t g = 0; g < matrices.size(); ++g) {
         for (const double theta : thetas) {
-            Case c{matrices[g], std::vector<double>(static_cast<size_t>(matrices[g].n), 1.0), theta};
+            Case c{matrices[g], std::vector<double>(static_cast<size_t>(matrices[g].n), 1.0),
+                   theta};
             c.columnScale[0] = 0.5;
-            expectSameAsReference(c, "graph " + std::to_string(g) + ", theta " +
-                                         std::to_string(theta));
+            expectSameAsReference(
+                c, "graph " + std::to_string(g) + ", theta " + std::to_string(theta));
         }
     }
 }
@@ -206,7 +209,8 @@ TEST(WeightsDifferential, TransposePlacedByBlocksGivesTheReferenceBits) {
         EXPECT_TRUE(placesByBlocks(offDiagonal.view(), kept)) << "matrix " << g;
         for (const double theta : {0.0, 0.25}) {
             Case c{m, std::vector<double>(static_cast<size_t>(m.n), 1.0), theta};
-            expectSameAsReference(c, "matrix " + std::to_string(g) + ", theta " + std::to_string(theta));
+            expectSameAsReference(
+                c, "matrix " + std::to_string(g) + ", theta " + std::to_string(theta));
         }
     }
     TestMatrix grid = testing::gridLaplacian2d(300, 300);
