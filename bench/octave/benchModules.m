@@ -57,13 +57,7 @@ function benchModules(outputFile)
       end
     end
   end
-  text = strjoin(lines, "\n");
-  fprintf('%s\n', text);
-  if ~isempty(outputFile)
-    file = fopen(outputFile, 'w');
-    fprintf(file, '%s\n', text);
-    fclose(file);
-  end
+  appendLines(lines, outputFile, 'w');   % the run's first table starts the file
 end
 
 function line = row(name, moduleTime, peerTime)

@@ -64,13 +64,7 @@ function benchMultilevel(outputFile)
   lines{end + 1} = row('sparseToRowStart(A, ''symmetric'') vs find(A) and Quenlet', times(3), pass, times(4));
   lines{end + 1} = row('rowStartToSparse vs sparse(rows, colIndex, value)', times(5), pass, times(6));
 
-  text = strjoin(lines, "\n");
-  disp(text);
-  if ~isempty(outputFile)
-    file = fopen(outputFile, 'a');
-    fprintf(file, '\n%s\n', text);
-    fclose(file);
-  end
+  appendLines([{''}, lines], outputFile);   % a blank line before the table
 end
 
 function line = row(job, moduleTime, passTime, peerTime)

@@ -112,13 +112,8 @@ function benchSolver(outputFile, peerCommand, sizes, baselines)
       fprintf('%s\n', lines{end});
     end
   end
-  text = strjoin(lines, "\n");
-  fprintf('\n%s\n', text);
-  if ~isempty(outputFile)
-    file = fopen(outputFile, 'w');
-    fprintf(file, '%s\n', text);
-    fclose(file);
-  end
+  fprintf('\n');
+  appendLines(lines, outputFile, 'w');
 end
 
 function [A, name] = benchProblem(kind, n)
