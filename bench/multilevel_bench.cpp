@@ -159,11 +159,16 @@ void MemoryPass(benchmark::State& state) {
     report(state);
 }
 
-void SymmetricGaussSeidelSweep(benchmark::State& state) {
+// A call's first sweep (its forward pass finds the diagonals) and a later
+// sweep of the same call.
+void SymmetricGaussSeidelSweep(benchmark::State& state, bool later) {
     std::vector<double> x = problem().x;
+    coarsen::GaussSeidelWorkspace known;
+    coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data(), known);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data()));
+        coarsen::GaussSeidelWorkspace fresh;
+        benchmark::DoNotOptimize(coarsen::symmetricGaussSeidelSweep(
+            problem().a.view(), problem().b.data(), x.data(), later ? known : fresh));
         benchmark::ClobberMemory();
     }
     report(state);
@@ -255,7 +260,8 @@ void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
 BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(SymmetricGaussSeidelSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, first, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, later, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(L1JacobiSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(GalerkinProductOfPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransposeToRowStart)->Unit(benchmark::kMillisecond);
