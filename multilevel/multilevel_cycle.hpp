@@ -17,6 +17,10 @@
 // Every sum has one order, so the result is the same bits on every machine:
 //  - products A x: y = 0, then over the columns j ascending and their
 //    stored rows i ascending, y(i) = y(i) + A(i, j) * x(j);
+//  - the residual r - A x after the smoothing from zero: t = r, then over
+//    the columns j descending, t(i) = t(i) - A(i, j) * x(j)
+//    (residual.hpp; a level whose last sweep is Gauss-Seidel on A itself
+//    forms it within that sweep);
 //  - dot products u' v: s = 0, then s = s + u(i) * v(i) for i ascending;
 //  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
 //    i ascending;
