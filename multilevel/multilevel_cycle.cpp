@@ -19,7 +19,8 @@ struct LevelVectors {
     WorkingVector<double> scratch;   // A x and the residual; the direct solve's permuted vector
     // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
     WorkingVector<double> c, v, rest, d, w;
-    L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
+    L1JacobiWorkspace jacobi;    // d of l1-Jacobi, computed once per call
+    GaussSeidelWorkspace gauss;  // Gauss-Seidel's diagonals, found once per call
 };
 
 double dot(const double* u, const double* v, size_t n) {
@@ -71,6 +72,10 @@ class Cycle {
             if (!level.coarsest && level.smoother == LevelSmoother::l1Jacobi) {
                 vectors.jacobi.rowAbsSum.resize(n);
                 vectors.jacobi.product.resize(n);
+            }
+            if (!level.coarsest && level.smoother == LevelSmoother::gaussSeidel) {
+                vectors.gauss.diagonalOffset.resize(n);
+                vectors.gauss.inverseDiagonal.resize(n);
             }
         }
     }
@@ -131,8 +136,8 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            const int32_t row =
-                symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x);
+            const int32_t row = symmetricGaussSeidelSweep(
+                level.hasTransposed ? level.transposed : level.a, b, x, vectors_[k].gauss);
             if (row != allDiagonalsNonzero) {
                 throw CycleBadDiagonal{static_cast<int32_t>(k), row};
             }

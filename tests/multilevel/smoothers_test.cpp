@@ -29,8 +29,10 @@ std::vector<double> randomVector(int32_t n, uint32_t seed) {
 template <typename Index>
 std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<double>& b,
                                 std::vector<double> x, int32_t sweeps) {
+    GaussSeidelWorkspace workspace;
     for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
-        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), allDiagonalsNonzero);
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace),
+                  allDiagonalsNonzero);
     }
     return x;
 }
@@ -97,7 +99,9 @@ TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {
         const TestColumns<size_t> a = columnsFromTriples<size_t>(c.n, c.entries);
         std::vector<double> b(static_cast<size_t>(c.n), 1.0);
         std::vector<double> x(static_cast<size_t>(c.n), 0.0);
-        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), c.expected) << c.name;
+        GaussSeidelWorkspace workspace;
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace), c.expected)
+            << c.name;
         for (double element : x) {
             EXPECT_TRUE(std::isfinite(element)) << c.name << ": no division by the zero";
         }
