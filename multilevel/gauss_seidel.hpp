@@ -48,7 +48,7 @@ int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const doubl
 
 /// The same sweep, which also leaves in `rest` (n elements, not overlapping
 /// b or x) the residual b - A x of the x it returns, summed as
-/// subtractByColumnsDescending (residual.hpp) sums it: each column is
+/// subtractByColumnsDescending (level_products.hpp) sums it: each column is
 /// taken off as soon as the backward pass has made its x[j] final, while
 /// the sweep has the column at hand, which spares the residual its own
 /// pass over A. Returns as symmetricGaussSeidelSweep; after a bad diagonal

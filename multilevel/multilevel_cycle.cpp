@@ -5,7 +5,7 @@
 
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
-#include "residual.hpp"
+#include "level_products.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -23,28 +23,6 @@ struct LevelVectors {
     L1JacobiWorkspace jacobi;    // d of l1-Jacobi, computed once per call
     GaussSeidelWorkspace gauss;  // Gauss-Seidel's diagonals, found once per call
 };
-
-double dot(const double* u, const double* v, size_t n) {
-    double s = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        s += u[i] * v[i];
-    }
-    return s;
-}
-
-// y = A x in A's storage order.
-template <typename Index>
-void multiply(const CompressedColumns<Index>& a, const double* x, double* y) {
-    const size_t n = static_cast<size_t>(a.n);
-    std::fill(y, y + n, 0.0);
-    for (size_t j = 0; j < n; ++j) {
-        const double xj = x[j];
-        const Index last = a.columnStart[j + 1];
-        for (Index e = a.columnStart[j]; e < last; ++e) {
-            y[a.rowIndex[e]] += a.value[e] * xj;
-        }
-    }
-}
 
 template <typename Index>
 class Cycle {
@@ -141,7 +119,7 @@ class Cycle {
         }
     }
 
-    // The level's sweeps, then rest = b - A x (residual.hpp). Where the
+    // The level's sweeps, then rest = b - A x (level_products.hpp). Where the
     // last sweep is Gauss-Seidel on A itself, that sweep forms rest as it
     // goes, and A is read once less.
     void smoothWithResidual(size_t k, const double* b, double* x, double* rest) {
@@ -284,14 +262,35 @@ class Cycle {
 }  // namespace
 
 template <typename Index>
+struct MultilevelCycle<Index>::Work {
+    Cycle<Index> cycle;
+};
+
+template <typename Index>
+MultilevelCycle<Index>::MultilevelCycle(const std::vector<CycleLevel<Index>>& levels,
+                                        CycleShape shape, InterruptCheck& interrupt)
+    : work_(new Work{Cycle<Index>(levels, shape, interrupt)}) {}
+
+template <typename Index>
+MultilevelCycle<Index>::~MultilevelCycle() = default;
+
+template <typename Index>
+void MultilevelCycle<Index>::apply(const double* r, double* z) {
+    work_->cycle.at(0, r, z);
+}
+
+template <typename Index>
 void multilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
                      const double* r, double* z, InterruptCheck& interrupt) {
-    Cycle<Index> cycle(levels, shape, interrupt);
-    cycle.at(0, r, z);
+    MultilevelCycle<Index> cycle(levels, shape, interrupt);
+    cycle.apply(r, z);
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
+template class MultilevelCycle<int32_t>;
+template class MultilevelCycle<size_t>;
+template class MultilevelCycle<int64_t>;
 template void multilevelCycle(const std::vector<CycleLevel<int32_t>>&, CycleShape, const double*,
                               double*, InterruptCheck&);
 template void multilevelCycle(const std::vector<CycleLevel<size_t>>&, CycleShape, const double*,

@@ -11,8 +11,8 @@
 
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
+#include "level_products.hpp"
 #include "multilevel_cases.hpp"
-#include "residual.hpp"
 
 namespace {
 

@@ -4,8 +4,6 @@
 
 namespace coarsen::reference {
 
-namespace {
-
 using Vector = std::vector<double>;
 
 // A x: over columns j, then rows i, y(i) = y(i) + A(i, j) * x(j).
@@ -42,6 +40,8 @@ double dot(const Vector& u, const Vector& v) {
     }
     return s;
 }
+
+namespace {
 
 Vector plus(const Vector& u, double a, const Vector& v) {  // u + a * v
     Vector y(u.size());
