@@ -60,6 +60,7 @@ SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels
             break;
         }
         Vector z = multilevelCycle(levels, shape, r, counts);
+        ++result.cycles;
         bool finite = true;
         for (double value : z) {
             finite = finite && std::isfinite(value);

@@ -18,6 +18,7 @@ struct SolveResult {
     double relativeResidual = 0.0;
     std::vector<double> residualNorms;
     bool bestReturned = false;  ///< the best iterate replaced the last one
+    int32_t cycles = 0;         ///< cycles applied
 };
 
 /// Flexible CG on A x = b, A = levels[0].a, from x0, one cycle of `shape`
