@@ -243,7 +243,7 @@ void ColumnsFromRowStart(benchmark::State& state) {
 }
 
 // One cycle of the block hierarchy (its working vectors allocated in the
-// call, as every call of the module does).
+// call, as every call of multilevelCycle does).
 void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
     const BlockHierarchy& h = blockHierarchy();
     std::vector<double> z(problem().b.size());
@@ -255,8 +255,24 @@ void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
     report(state);
 }
 
+// One cycle of the block hierarchy applied again by the object that made
+// its working vectors once, as the solve applies it iteration after
+// iteration.
+void AppliedCycle(benchmark::State& state, coarsen::CycleShape shape) {
+    const BlockHierarchy& h = blockHierarchy();
+    std::vector<double> z(problem().b.size());
+    coarsen::InterruptCheck never;
+    coarsen::MultilevelCycle<Index> cycle(h.levels, shape, never);
+    for (auto _ : state) {
+        cycle.apply(problem().b.data(), z.data());
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(AppliedCycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
