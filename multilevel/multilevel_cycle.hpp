@@ -15,9 +15,11 @@
 // takes one cycle.
 //
 // Every sum has one order, so the result is the same bits on every machine:
-//  - products A x: y = 0, then over the columns j ascending and their
-//    stored rows i ascending, y(i) = y(i) + A(i, j) * x(j);
-//  - dot products u' v: s = 0, then s = s + u(i) * v(i) for i ascending;
+//  - products A x and dot products u' v as level_products.hpp sums them;
+//  - the residual r - A x after the smoothing from zero: t = r, then over
+//    the columns j descending, t(i) = t(i) - A(i, j) * x(j)
+//    (level_products.hpp; a level whose last sweep is Gauss-Seidel on A
+//    itself forms it within that sweep);
 //  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
 //    i ascending;
 //  - the smoothers as their modules sum (gauss_seidel.hpp, l1_jacobi.hpp),
@@ -27,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "compressed_columns.hpp"
@@ -59,6 +62,27 @@ struct CycleLevel {
 struct CycleBadDiagonal {
     int32_t level;
     int32_t row;
+};
+
+/// The cycle of `shape` over `levels` (which it reads, and which must
+/// outlive it), its working vectors allocated once by the constructor, for
+/// a caller that applies it many times (the outer iteration of a solve).
+template <typename Index>
+class MultilevelCycle {
+  public:
+    /// Throws std::bad_alloc.
+    MultilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                    InterruptCheck& interrupt);
+    ~MultilevelCycle();
+    MultilevelCycle(const MultilevelCycle&) = delete;
+    MultilevelCycle& operator=(const MultilevelCycle&) = delete;
+
+    /// z = the cycle applied to r, as multilevelCycle below.
+    void apply(const double* r, double* z);
+
+  private:
+    struct Work;
+    std::unique_ptr<Work> work_;
 };
 
 /// z = the cycle of `shape` applied to r (both n elements of the first
