@@ -1,5 +1,6 @@
 #include "gauss_seidel.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace coarsen {
@@ -101,9 +102,13 @@ int32_t firstForwardPass(const CompressedColumns<Index>& a, const double* b, dou
     return allDiagonalsNonzero;
 }
 
-template <bool forward, typename Index>
+// A pass over rows whose diagonals the workspace knows. With `residual`
+// (going back only) each column j, once x[j] is final, is also taken off
+// `rest` (which holds b when the pass starts): the residual's products in
+// the order of gauss_seidel.hpp, read while the column is at hand.
+template <bool forward, bool residual = false, typename Index>
 void knownPass(const CompressedColumns<Index>& a, const double* b, double* x,
-               const GaussSeidelWorkspace& workspace) {
+               const GaussSeidelWorkspace& workspace, double* rest = nullptr) {
     const int32_t n = a.n;
     const int32_t* offset = workspace.diagonalOffset.data();
     const double* inverse = workspace.inverseDiagonal.data();
@@ -115,7 +120,22 @@ void knownPass(const CompressedColumns<Index>& a, const double* b, double* x,
                                            a.columnStart[i + 1]};
         previous = relaxRow<forward>(a, b, x, i, row, inverse[i], previous);
         x[i] = previous;
+        if (residual) {
+            for (Index e = row.first; e < row.last; ++e) {
+                rest[a.rowIndex[e]] -= a.value[e] * previous;
+            }
+        }
     }
+}
+
+template <typename Index>
+int32_t forwardPass(const CompressedColumns<Index>& a, const double* b, double* x,
+                    GaussSeidelWorkspace& workspace) {
+    if (!workspace.diagonalsKnown) {
+        return firstForwardPass(a, b, x, workspace);
+    }
+    knownPass<true>(a, b, x, workspace);
+    return allDiagonalsNonzero;
 }
 
 }  // namespace
@@ -123,16 +143,23 @@ void knownPass(const CompressedColumns<Index>& a, const double* b, double* x,
 template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x,
                                   GaussSeidelWorkspace& workspace) {
-    if (!workspace.diagonalsKnown) {
-        const int32_t row = firstForwardPass(a, b, x, workspace);
-        if (row != allDiagonalsNonzero) {
-            return row;
-        }
-    } else {
-        knownPass<true>(a, b, x, workspace);
+    const int32_t row = forwardPass(a, b, x, workspace);
+    if (row == allDiagonalsNonzero) {
+        knownPass<false>(a, b, x, workspace);
     }
-    knownPass<false>(a, b, x, workspace);
-    return allDiagonalsNonzero;
+    return row;
+}
+
+template <typename Index>
+int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
+                                              double* x, GaussSeidelWorkspace& workspace,
+                                              double* rest) {
+    const int32_t row = forwardPass(a, b, x, workspace);
+    if (row == allDiagonalsNonzero) {
+        std::copy(b, b + a.n, rest);
+        knownPass<false, true>(a, b, x, workspace, rest);
+    }
+    return row;
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
@@ -143,5 +170,14 @@ template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, con
                                            GaussSeidelWorkspace&);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
                                            double*, GaussSeidelWorkspace&);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
+                                                       const double*, double*,
+                                                       GaussSeidelWorkspace&, double*);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
+                                                       const double*, double*,
+                                                       GaussSeidelWorkspace&, double*);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
+                                                       const double*, double*,
+                                                       GaussSeidelWorkspace&, double*);
 
 }  // namespace coarsen

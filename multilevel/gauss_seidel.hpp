@@ -46,4 +46,16 @@ template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x,
                                   GaussSeidelWorkspace& workspace);
 
+/// The same sweep, which also leaves in `rest` (n elements, not overlapping
+/// b or x) the residual b - A x of the x it returns, summed as
+/// subtractByColumnsDescending (level_products.hpp) sums it: each column is
+/// taken off as soon as the backward pass has made its x[j] final, while
+/// the sweep has the column at hand, which spares the residual its own
+/// pass over A. Returns as symmetricGaussSeidelSweep; after a bad diagonal
+/// rest is undefined.
+template <typename Index>
+int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
+                                              double* x, GaussSeidelWorkspace& workspace,
+                                              double* rest);
+
 }  // namespace coarsen

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "compressed_columns.hpp"
 
@@ -29,6 +30,24 @@ void multiply(const CompressedColumns<Index>& a, const double* x, double* y) {
         const Index last = a.columnStart[j + 1];
         for (Index e = a.columnStart[j]; e < last; ++e) {
             y[a.rowIndex[e]] += a.value[e] * xj;
+        }
+    }
+}
+
+/// rest = b - A x, the residual of the cycle: rest = b, then over the
+/// columns j = n-1 .. 0 and their stored rows i ascending, rest[i] =
+/// rest[i] - A(i, j) * x[j]. (Going back over the columns is what lets a
+/// backward Gauss-Seidel pass form it as it makes each x[j] final,
+/// gauss_seidel.hpp.) rest must not overlap b or x.
+template <typename Index>
+void subtractByColumnsDescending(const CompressedColumns<Index>& a, const double* b,
+                                 const double* x, double* rest) {
+    std::copy(b, b + a.n, rest);
+    for (int32_t j = a.n - 1; j >= 0; --j) {
+        const double xj = x[j];
+        const Index last = a.columnStart[j + 1];
+        for (Index e = a.columnStart[j]; e < last; ++e) {
+            rest[a.rowIndex[e]] -= a.value[e] * xj;
         }
     }
 }

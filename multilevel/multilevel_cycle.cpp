@@ -17,7 +17,7 @@ namespace {
 struct LevelVectors {
     WorkingVector<double> rhs;       // below the first level: the right-hand side from above
     WorkingVector<double> solution;  // below the first level: the correction sent back up
-    WorkingVector<double> scratch;   // A x and the residual; the direct solve's permuted vector
+    WorkingVector<double> scratch;   // the residual; the direct solve's permuted vector
     // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
     WorkingVector<double> c, v, rest, d, w;
     L1JacobiWorkspace jacobi;    // d of l1-Jacobi, computed once per call
@@ -70,16 +70,14 @@ class Cycle {
             return;
         }
         std::fill(x, x + n, 0.0);
-        smooth(k, r, x);
-        // The residual r - A x, restricted to the aggregates as it is formed.
-        double* product = vectors.scratch.data();
-        multiply(level.a, x, product);
+        double* rest = vectors.scratch.data();
+        smoothWithResidual(k, r, x, rest);
         LevelVectors& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
         std::fill(coarseR, coarseR + level.coarseSize, 0.0);
         for (size_t i = 0; i < n; ++i) {
-            coarseR[aggregateOf(level, i)] += r[i] - product[i];
+            coarseR[aggregateOf(level, i)] += rest[i];
         }
         if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
             at(k + 1, coarseR, coarseX);
@@ -93,7 +91,7 @@ class Cycle {
         for (size_t i = 0; i < n; ++i) {
             x[i] = x[i] + coarseX[aggregateOf(level, i)];
         }
-        smooth(k, r, x);
+        smooth(k, r, x, level.sweeps);
     }
 
   private:
@@ -105,21 +103,42 @@ class Cycle {
         return static_cast<size_t>(level.aggregate[i]) - 1;
     }
 
-    // The level's sweeps, each counted as work before it runs: a level of
-    // many sweeps is stopped within about one.
-    void smooth(size_t k, const double* b, double* x) {
+    // `sweeps` of the level's smoother, each counted as work before it
+    // runs: a level of many sweeps is stopped within about one.
+    void smooth(size_t k, const double* b, double* x, int32_t sweeps) {
         const CycleLevel<Index>& level = levels_[k];
-        for (int32_t sweep = 0; sweep < level.sweeps; ++sweep) {
+        for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
             countWork(interrupt_, workOf(level));
             if (level.smoother == LevelSmoother::l1Jacobi) {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            const int32_t row = symmetricGaussSeidelSweep(
-                level.hasTransposed ? level.transposed : level.a, b, x, vectors_[k].gauss);
-            if (row != allDiagonalsNonzero) {
-                throw CycleBadDiagonal{static_cast<int32_t>(k), row};
-            }
+            requireDiagonals(
+                k, symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x,
+                                             vectors_[k].gauss));
+        }
+    }
+
+    // The level's sweeps, then rest = b - A x (level_products.hpp). Where the
+    // last sweep is Gauss-Seidel on A itself, that sweep forms rest as it
+    // goes, and A is read once less.
+    void smoothWithResidual(size_t k, const double* b, double* x, double* rest) {
+        const CycleLevel<Index>& level = levels_[k];
+        if (level.smoother != LevelSmoother::gaussSeidel || level.hasTransposed ||
+            level.sweeps == 0) {
+            smooth(k, b, x, level.sweeps);
+            subtractByColumnsDescending(level.a, b, x, rest);
+            return;
+        }
+        smooth(k, b, x, level.sweeps - 1);
+        countWork(interrupt_, workOf(level));
+        requireDiagonals(
+            k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, vectors_[k].gauss, rest));
+    }
+
+    static void requireDiagonals(size_t k, int32_t row) {
+        if (row != allDiagonalsNonzero) {
+            throw CycleBadDiagonal{static_cast<int32_t>(k), row};
         }
     }
 

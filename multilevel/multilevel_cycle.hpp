@@ -16,6 +16,10 @@
 //
 // Every sum has one order, so the result is the same bits on every machine:
 //  - products A x and dot products u' v as level_products.hpp sums them;
+//  - the residual r - A x after the smoothing from zero: t = r, then over
+//    the columns j descending, t(i) = t(i) - A(i, j) * x(j)
+//    (level_products.hpp; a level whose last sweep is Gauss-Seidel on A
+//    itself forms it within that sweep);
 //  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
 //    i ascending;
 //  - the smoothers as their modules sum (gauss_seidel.hpp, l1_jacobi.hpp),

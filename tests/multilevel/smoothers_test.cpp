@@ -1,5 +1,6 @@
 // Symmetric Gauss-Seidel and l1-Jacobi sweeps against the plain loops kept
-// in the tests, bit for bit, in both index types.
+// in the tests, bit for bit, in the hosts' index types; and the sweep that
+// forms the residual as it goes against the sweep and the residual apart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
+#include "level_products.hpp"
 #include "multilevel_cases.hpp"
 
 namespace {
@@ -37,6 +39,27 @@ std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<d
     return x;
 }
 
+// The last of `sweeps` sweeps forming the residual as it goes: x as the
+// plain sweeps leave it, and b - A x as subtractByColumnsDescending sums it.
+template <typename Index>
+void expectResidualOfLastSweep(const TestColumns<Index>& a, const std::vector<double>& b,
+                               const std::vector<double>& start, int32_t sweeps,
+                               const std::string& what) {
+    GaussSeidelWorkspace workspace;
+    std::vector<double> x = start;
+    for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
+        symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace);
+    }
+    std::vector<double> rest(static_cast<size_t>(a.n));
+    EXPECT_EQ(
+        symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), workspace, rest.data()),
+        allDiagonalsNonzero);
+    expectSameBits(x, gaussSeidel(a, b, start, sweeps), what + ", x");
+    std::vector<double> expected(static_cast<size_t>(a.n));
+    subtractByColumnsDescending(a.view(), b.data(), x.data(), expected.data());
+    expectSameBits(rest, expected, what + ", residual");
+}
+
 template <typename Index>
 std::vector<double> jacobi(const TestColumns<Index>& a, const std::vector<double>& b,
                            std::vector<double> x, int32_t sweeps) {
@@ -59,6 +82,7 @@ void expectBothSmoothers(const TestColumns<Index>& a, uint32_t seed, const std::
                        what + ", Gauss-Seidel");
         expectSameBits(jacobi(a, b, x, sweeps), reference::l1Jacobi(dense, b, x, sweeps),
                        what + ", l1-Jacobi");
+        expectResidualOfLastSweep(a, b, x, sweeps, what + ", Gauss-Seidel with the residual");
     }
 }
 

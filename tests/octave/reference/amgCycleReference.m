@@ -26,7 +26,8 @@ function x = cycleAt(H, level, r, cycle)
   nc = entry.coarseSize;
   aggregate = entry.aggregate;
   % The restriction P.' * residual as sums over the aggregates, in the
-  % order of the unknowns.
+  % order of the unknowns (the compiled cycle sums the residual over A's
+  % columns in descending order; Octave's product sums it its own way).
   coarseR = accumarray(aggregate, r - A * x, [nc, 1]);
   if cycle == 'V' || ~isempty(H(level + 1).solver)
     coarseX = cycleAt(H, level + 1, coarseR, cycle);
