@@ -208,6 +208,189 @@ class FlexibleConjugateGradients {
     double rho_ = 0.0;  // p' q of the previous direction
 };
 
+// A plane rotation that zeroes c in (a, c), as multilevel_solve.hpp defines
+// it.
+struct Rotation {
+    double cosine = 1.0;
+    double sine = 0.0;
+
+    void apply(double& p, double& q) const {
+        const double first = cosine * p + sine * q;
+        q = cosine * q - sine * p;
+        p = first;
+    }
+};
+
+Rotation rotationZeroing(double a, double c) {
+    if (c == 0.0) {
+        return {};
+    }
+    const double t = std::max(std::fabs(a), std::fabs(c));
+    const double scaledA = a / t;
+    const double scaledC = c / t;
+    const double rho = t * std::sqrt(scaledA * scaledA + scaledC * scaledC);
+    return {a / rho, c / rho};
+}
+
+// Flexible GMRES, restarted every `restart` steps: the directions v(j) and
+// their cycles z(j) of one restart are kept, n each.
+template <typename Index>
+class FlexibleGMRES {
+  public:
+    static constexpr int32_t restart = 30;
+
+    FlexibleGMRES(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                  InterruptCheck& interrupt, int32_t maxIterations)
+        : a_(levels[0].a),
+          n_(static_cast<size_t>(a_.n)),
+          steps_(static_cast<size_t>(std::max(1, std::min(restart, maxIterations)))),
+          cycle_(levels, shape, interrupt),
+          interrupt_(interrupt),
+          r_(n_),
+          v_(n_ * (steps_ + 1)),
+          z_(n_ * steps_),
+          h_((steps_ + 1) * steps_),
+          g_(steps_ + 1),
+          y_(steps_),
+          rotations_(steps_) {}
+
+    void solve(const double* b, double* x, double normB, const SolveSettings& settings,
+               SolveOutcome& outcome) {
+        const double target = settings.tolerance * normB;
+        const int64_t work = static_cast<int64_t>(n_) + static_cast<int64_t>(a_.entryCount());
+        std::vector<double>& norms = outcome.residualNorms;
+        double residualNorm = residual(a_, b, x, r_.data());
+        norms.assign(1, residualNorm);
+        SolveFlag flag = SolveFlag::iterationLimit;
+        int32_t iteration = 0;
+        while (iteration < settings.maxIterations && residualNorm > target) {
+            const size_t most = static_cast<size_t>(
+                std::min<int64_t>(restart, int64_t{settings.maxIterations} - iteration));
+            const double beta = residualNorm;
+            double* first = direction(0);
+            for (size_t i = 0; i < n_; ++i) {
+                first[i] = r_[i] / beta;
+            }
+            std::fill(g_.begin(), g_.end(), 0.0);
+            g_[0] = beta;
+            size_t steps = 0;
+            for (size_t j = 0; j < most; ++j) {
+                countWork(interrupt_, work);
+                double* z = preconditioned(j);
+                cycle_.apply(direction(j), z);
+                if (!allFinite(z, n_)) {
+                    flag = SolveFlag::cycleNotFinite;
+                    break;
+                }
+                double* w = direction(j + 1);
+                multiply(a_, z, w);
+                orthogonalize(j, w);
+                const double below = std::sqrt(dot(w, w, n_));
+                entry(j + 1, j) = below;
+                steps = j + 1;
+                ++iteration;
+                for (size_t i = 0; i < j; ++i) {
+                    rotations_[i].apply(entry(i, j), entry(i + 1, j));
+                }
+                rotations_[j] = rotationZeroing(entry(j, j), below);
+                rotations_[j].apply(entry(j, j), entry(j + 1, j));
+                rotations_[j].apply(g_[j], g_[j + 1]);
+                const double estimate = std::fabs(g_[j + 1]);
+                norms.push_back(estimate);
+                if (settings.report != nullptr) {
+                    settings.report(iteration, estimate / normB);
+                }
+                if (below == 0.0 || estimate <= target) {
+                    break;
+                }
+                for (size_t i = 0; i < n_; ++i) {
+                    w[i] = w[i] / below;
+                }
+            }
+            if (steps == 0) {
+                break;
+            }
+            if (!solveTriangle(steps)) {
+                flag = SolveFlag::breakdown;
+                break;
+            }
+            addCorrection(steps, x);
+            residualNorm = residual(a_, b, x, r_.data());
+            if (flag == SolveFlag::cycleNotFinite) {
+                break;
+            }
+        }
+        if (residualNorm <= target) {
+            flag = SolveFlag::converged;
+        }
+        outcome.iterations = iteration;
+        outcome.relativeResidual = residualNorm / normB;
+        if (flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
+            flag = SolveFlag::iterationLimit;
+        }
+        outcome.flag = flag;
+    }
+
+  private:
+    double* direction(size_t j) { return v_.data() + j * n_; }
+    double* preconditioned(size_t j) { return z_.data() + j * n_; }
+    double& entry(size_t i, size_t j) { return h_[j * (steps_ + 1) + i]; }
+
+    // Modified Gram-Schmidt of w against v(0..j): each update of w fused
+    // with the next product, which reads w(i) as soon as it is updated.
+    void orthogonalize(size_t j, double* w) {
+        double product = dot(direction(0), w, n_);
+        for (size_t i = 0; i <= j; ++i) {
+            entry(i, j) = product;
+            const double* v = direction(i);
+            const double* next = i < j ? direction(i + 1) : nullptr;
+            double s = 0.0;
+            for (size_t k = 0; k < n_; ++k) {
+                const double updated = w[k] - product * v[k];
+                w[k] = updated;
+                if (next != nullptr) {
+                    s += next[k] * updated;
+                }
+            }
+            product = s;
+        }
+    }
+
+    // y = R \ g over the first `steps` rows; false when y is not finite.
+    bool solveTriangle(size_t steps) {
+        bool finite = true;
+        for (size_t k = steps; k-- > 0;) {
+            double t = g_[k];
+            for (size_t l = k + 1; l < steps; ++l) {
+                t = t - entry(k, l) * y_[l];
+            }
+            y_[k] = t / entry(k, k);
+            finite = finite && std::isfinite(y_[k]);
+        }
+        return finite;
+    }
+
+    // x = x + Z y.
+    void addCorrection(size_t steps, double* x) {
+        for (size_t i = 0; i < n_; ++i) {
+            double sum = 0.0;
+            for (size_t k = 0; k < steps; ++k) {
+                sum = sum + preconditioned(k)[i] * y_[k];
+            }
+            x[i] = x[i] + sum;
+        }
+    }
+
+    const CompressedColumns<Index>& a_;
+    size_t n_;
+    size_t steps_;  // the most steps of a restart
+    MultilevelCycle<Index> cycle_;
+    InterruptCheck& interrupt_;
+    WorkingVector<double> r_, v_, z_;
+    std::vector<double> h_, g_, y_;
+    std::vector<Rotation> rotations_;
+};
+
 }  // namespace
 
 template <typename Index>
@@ -222,6 +405,11 @@ void multilevelSolve(const std::vector<CycleLevel<Index>>& levels, CycleShape sh
         outcome.iterations = 0;
         outcome.relativeResidual = 0.0;
         outcome.residualNorms.assign(1, 0.0);
+        return;
+    }
+    if (levels[0].hasTransposed) {
+        FlexibleGMRES<Index> method(levels, shape, interrupt, settings.maxIterations);
+        method.solve(b, x, normB, settings, outcome);
         return;
     }
     FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);

@@ -1,5 +1,5 @@
-// The solve's flexible CG written out as amgSolve's Octave form reads, over
-// the plain cycle, with a fresh vector for every intermediate result and
+// The solve's flexible CG and flexible GMRES written out as amgSolve's
+// Octave form reads, over the plain cycle, with a fresh vector for every intermediate result and
 // every sum in the documented order.
 #pragma once
 
@@ -26,5 +26,17 @@ struct SolveResult {
 SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels, char shape,
                                        const std::vector<double>& b, const std::vector<double>& x0,
                                        double tolerance, int32_t maxIterations);
+
+/// Flexible GMRES restarted every 30 iterations, as multilevel_solve.hpp
+/// writes it, on the same terms.
+SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
+                          const std::vector<double>& b, const std::vector<double>& x0,
+                          double tolerance, int32_t maxIterations);
+
+/// flexibleGMRES when the first level keeps its transpose, else
+/// flexibleConjugateGradients: the method the solve chooses.
+SolveResult solve(const std::vector<HierarchyLevel>& levels, char shape,
+                  const std::vector<double>& b, const std::vector<double>& x0, double tolerance,
+                  int32_t maxIterations);
 
 }  // namespace coarsen::reference
