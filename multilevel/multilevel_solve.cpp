@@ -34,10 +34,13 @@ bool allFinite(const double* z, size_t n) {
     return true;
 }
 
-// The solve's vectors and state. The iterates live in three buffers, the
-// result x among them: the current one, the best so far (often the same)
-// and a third that the next iterate is written into, so that keeping the
-// best iterate never copies a vector.
+// The solve's vectors and state. Three roles share up to three buffers,
+// the result x among them: the current iterate, the best so far (most
+// often the same) and the scratch that receives the cycle's z and then,
+// once z has become the direction p, the next iterate. The old iterate's
+// buffer becomes the next scratch unless it holds the best one; only then
+// is a third buffer taken. So keeping the best iterate copies no vector,
+// and a solve whose residual falls at every step touches no memory for it.
 template <typename Index>
 class FlexibleConjugateGradients {
   public:
@@ -48,13 +51,13 @@ class FlexibleConjugateGradients {
           cycle_(levels, shape, interrupt),
           interrupt_(interrupt),
           r_(n_),
-          z_(n_),
+          zStorage_(n_),
           p_(n_),
           q_(n_),
-          spare_{WorkingVector<double>(n_), WorkingVector<double>(n_)},
-          iterates_{x, spare_[0].data(), spare_[1].data()},
+          result_(x),
           current_(x),
-          best_(x) {}
+          best_(x),
+          scratch_(zStorage_.data()) {}
 
     void solve(const double* b, double normB, const SolveSettings& settings,
                SolveOutcome& outcome) {
@@ -78,18 +81,19 @@ class FlexibleConjugateGradients {
                 break;
             }
             countWork(interrupt_, work);
-            cycle_.apply(r_.data(), z_.data());
-            if (!newDirection(iteration == 0)) {
+            cycle_.apply(r_.data(), scratch_);
+            double rho = 0.0;
+            double pr = 0.0;
+            if (!newDirection(iteration == 0, rho, pr)) {
                 flag = SolveFlag::cycleNotFinite;
                 break;
             }
-            const double rho = dot(p_.data(), q_.data(), n_);
             if (!(rho != 0.0 && std::isfinite(rho))) {
                 flag = SolveFlag::breakdown;
                 break;
             }
             rho_ = rho;
-            const double alpha = dot(p_.data(), r_.data(), n_) / rho;
+            const double alpha = pr / rho;
             double updatedNorm = 0.0;
             if (!step(alpha, updatedNorm)) {
                 flag = SolveFlag::stagnated;
@@ -101,6 +105,7 @@ class FlexibleConjugateGradients {
                 best_ = current_;
                 bestNorm = updatedNorm;
             }
+            freeScratch();
             if (settings.report != nullptr) {
                 settings.report(iteration, updatedNorm / normB);
             }
@@ -115,8 +120,8 @@ class FlexibleConjugateGradients {
                 }
             }
         }
-        if (current_ != iterates_[0]) {
-            std::copy(current_, current_ + n_, iterates_[0]);
+        if (current_ != result_) {
+            std::copy(current_, current_ + n_, result_);
         }
         outcome.iterations = iteration;
         outcome.relativeResidual = trueNorm / normB;
@@ -128,10 +133,11 @@ class FlexibleConjugateGradients {
 
   private:
     // p = z, after the first iteration z - ((z' q) / rho) * p, and q = A p
-    // (each p(j) formed as the product reaches column j). False when z is
-    // not finite everywhere.
-    bool newDirection(bool first) {
-        const double* z = z_.data();
+    // (each p(j) formed as the product reaches column j); rho = p' q and
+    // pr = p' r. False when z is not finite everywhere.
+    bool newDirection(bool first, double& rho, double& pr) {
+        const double* z = scratch_;
+        const double* r = r_.data();
         double* p = p_.data();
         double* q = q_.data();
         double c = 0.0;
@@ -158,20 +164,21 @@ class FlexibleConjugateGradients {
                 q[a_.rowIndex[e]] += a_.value[e] * pj;
             }
         }
+        // p' q and p' r in one pass, each summed as dot sums it.
+        rho = 0.0;
+        pr = 0.0;
+        for (size_t i = 0; i < n_; ++i) {
+            rho += p[i] * q[i];
+            pr += p[i] * r[i];
+        }
         return true;
     }
 
-    // The next iterate x + alpha * p, into a buffer that is neither the
-    // current nor the best iterate, and r = r - alpha * q; false (the
-    // current iterate kept) when the step is below x's rounding.
+    // The next iterate x + alpha * p, into the scratch, and
+    // r = r - alpha * q; false (the current iterate kept) when the step is
+    // below x's rounding.
     bool step(double alpha, double& updatedNorm) {
-        double* next = iterates_[0];
-        for (double* candidate : iterates_) {
-            if (candidate != current_ && candidate != best_) {
-                next = candidate;
-                break;
-            }
-        }
+        double* next = scratch_;
         const double* x = current_;
         const double* p = p_.data();
         const double* q = q_.data();
@@ -191,20 +198,42 @@ class FlexibleConjugateGradients {
         if (stepSquared <= eps * eps * xSquared) {
             return false;
         }
+        previous_ = current_;
         current_ = next;
         updatedNorm = std::sqrt(rSquared);
         return true;
+    }
+
+    // A scratch buffer that is neither the current nor the best iterate:
+    // the previous iterate's, or else the third buffer, taken the first
+    // time it is needed.
+    void freeScratch() {
+        if (previous_ != best_) {
+            scratch_ = previous_;
+            return;
+        }
+        if (third_.empty()) {
+            third_.resize(n_);
+        }
+        for (double* buffer : {result_, zStorage_.data(), third_.data()}) {
+            if (buffer != current_ && buffer != best_) {
+                scratch_ = buffer;
+                return;
+            }
+        }
     }
 
     const CompressedColumns<Index>& a_;
     size_t n_;
     MultilevelCycle<Index> cycle_;
     InterruptCheck& interrupt_;
-    WorkingVector<double> r_, z_, p_, q_;
-    WorkingVector<double> spare_[2];
-    double* iterates_[3];
+    WorkingVector<double> r_, zStorage_, p_, q_;
+    WorkingVector<double> third_;  // empty until the previous iterate is the best
+    double* result_;               // the host's x
     double* current_;
     double* best_;
+    double* scratch_;
+    double* previous_ = nullptr;
     double rho_ = 0.0;  // p' q of the previous direction
 };
 
