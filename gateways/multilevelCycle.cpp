@@ -1,8 +1,8 @@
 // multilevelCycle: z = multilevelCycle(H, r) or multilevelCycle(H, r, cycle)
 //
 // One cycle of the hierarchy H of amgSetup applied to r, from zero, as
-// amgCycle defines it: the levels' operators, aggregates, smoothers and the
-// coarsest level's factors read straight from H's fields, every working
+// amgCycle defines it: the levels' operators, aggregates (or prolongations),
+// smoothers and the coarsest level's factors read straight from H's fields, every working
 // vector allocated once per call (see multilevel_cycle.hpp for the order
 // of every sum). `cycle` is 'V', 'K' or 'W' (either case; default
 // H(1).options.cycle). The result is a column of n = size(H(1).A, 1)
@@ -77,6 +77,20 @@ struct Hierarchy {
         }
         return Matrix{static_cast<int32_t>(mxGetM(value)), mxGetJc(value), mxGetIr(value),
                       mxGetPr(value)};
+    }
+
+    // A real sparse double matrix of `rows` x `columns` (a level's
+    // prolongation).
+    ProlongationColumns<mwIndex> rectangular(size_t level, const char* path, const mxArray* value,
+                                             int32_t rows, int32_t columns) const {
+        if (!mxIsSparse(value) || !mxIsDouble(value) || mxIsComplex(value) ||
+            mxGetNumberOfDimensions(value) != 2 || mxGetM(value) != static_cast<size_t>(rows) ||
+            mxGetN(value) != static_cast<size_t>(columns)) {
+            const std::string what = "empty or a real sparse double matrix of " +
+                                     std::to_string(rows) + " x " + std::to_string(columns);
+            fail(level, path, what.c_str(), value);
+        }
+        return ProlongationColumns<mwIndex>{mxGetJc(value), mxGetIr(value), mxGetPr(value)};
     }
 
     // A real full double array of `count` elements.
@@ -231,6 +245,13 @@ std::vector<Level> readLevels(const Hierarchy& h, int32_t n) {
                          "H(%zu).aggregate(%d) = %g is not a whole number in 1..coarseSize = %d",
                          k + 1, i + 1, number, level.coarseSize);
             }
+        }
+        // Optional: hierarchies saved before it existed lack the field.
+        const mxArray* prolongation = mxGetField(h.array, static_cast<mwIndex>(k), "prolongation");
+        if (prolongation != nullptr && mxGetNumberOfElements(prolongation) > 0) {
+            level.hasProlongation = true;
+            level.prolongation =
+                h.rectangular(k, "prolongation", prolongation, n, level.coarseSize);
         }
         levels.push_back(level);
         n = level.coarseSize;

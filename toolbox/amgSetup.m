@@ -102,14 +102,15 @@ function H = amgSetup(A, varargin)
   end
   checkDiagonal(A, options);
 
-  H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'transposed', {}, ...
-             'solver', {}, 'time', {}, 'options', {});
+  H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'prolongation', {}, ...
+             'transposed', {}, 'solver', {}, 'time', {}, 'options', {});
   current = A;
   for level = 1:options.maxLevels
     n = size(current, 1);
     time = struct('strength', 0, 'aggregation', 0, 'galerkin', 0, 'solver', 0);
     entry = struct('A', current, 'aggregate', [], 'coarseSize', 0, 'passes', 0, ...
-                   'transposed', [], 'solver', [], 'time', time, 'options', options);
+                   'prolongation', [], 'transposed', [], 'solver', [], 'time', time, ...
+                   'options', options);
     if ~symmetric
       entry.transposed = current.';
     end
@@ -119,28 +120,40 @@ function H = amgSetup(A, varargin)
       if level > 1
         maxSize = min(maxSize, 4);
       end
-      [aggregate, nc, entry.time] = aggregateLevel(current, options.theta, maxSize, symmetric, ...
-                                                   entry.time);
+      [aggregate, nc, entry.time, strength] = aggregateLevel(current, options.theta, maxSize, ...
+                                                             symmetric, entry.time);
       entry.passes = 1;
+      smoothed = symmetric && ~isempty(strength);
       started = tic();
       coarse = galerkinProduct(current, aggregate, nc);
       entry.time.galerkin = toc(started);
-      if n < secondPassRatio() * nc && nc > options.coarsest && 4 * n <= size(A, 1)
+      if (smoothed || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) && nc > options.coarsest
         % Aggregates of aggregates: the level's coarse operator aggregated
         % once more, its numbers composed with the first pass's.
         [second, nc2, entry.time] = aggregateLevel(coarse, options.theta, min(maxSize, 4), ...
                                                    symmetric, entry.time);
         if nc2 < nc
           started = tic();
-          coarse = galerkinProduct(coarse, second, nc2);
+          if smoothed
+            coarse = [];   % the smoothed prolongation's operator replaces it
+          else
+            coarse = galerkinProduct(coarse, second, nc2);
+          end
           entry.time.galerkin = entry.time.galerkin + toc(started);
           aggregate = second(aggregate);
           nc = nc2;
           entry.passes = 2;
         end
       end
+      if smoothed
+        started = tic();
+        [entry.prolongation, coarse] = smoothedProlongation(current, strength, aggregate, nc, ...
+                                                            coarse);
+        entry.time.galerkin = entry.time.galerkin + toc(started);
+      end
       if nc > smallestShrink() * n
         coarse = [];   % too little coarsening to pay for a level: solve here
+        entry.prolongation = [];
       else
         entry.aggregate = aggregate;
         entry.coarseSize = nc;
@@ -181,10 +194,12 @@ function fraction = smallestShrink()
   fraction = 0.9;
 end
 
-function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, time)
+function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, symmetric, time)
   % Aggregate numbers 1..nc of the unknowns of A, in ascending order of
   % their seeds; an unknown that Korvane leaves in no aggregate (its row of
-  % the strength matrix is empty) is an aggregate of its own.
+  % the strength matrix is empty) is an aggregate of its own. Where asked
+  % for, strength is the strength matrix as a sparse array when it is a set
+  % of paths (no row holds more than two entries), else empty.
   n = size(A, 1);
   started = tic();
   if symmetric
@@ -194,6 +209,12 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
   end
   [wRowStart, wColIndex, wValue] = Plimsor(rowStart, colIndex, value, n, nnzCount, ...
                                            ones(n, 1), theta);
+  strength = [];
+  if nargout > 3 && numel(wValue) <= 2 * n && ...
+     max(accumarray(double(wColIndex(1:numel(wValue))(:)), 1, [n, 1])) <= 2
+    % The pattern is symmetric, so a column's entries count its row's.
+    strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
+  end
   time.strength = time.strength + toc(started);
   started = tic();
   labels = Korvane(maxSize, wRowStart, wColIndex, wValue, n, numel(wValue));
@@ -206,6 +227,38 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
   aggregate = numberOfSeed(seeds);
   nc = numberOfSeed(end);
   time.aggregation = time.aggregation + toc(started);
+end
+
+function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
+  % The prolongation of a level whose strength graph is a set of paths
+  % (the strong direction of an anisotropic problem), smoothed along them
+  % by one damped Jacobi step of A's strong part:
+  %   P = (1 - omega) * P0 - omega * D^-1 * (F * P0),  omega = 2/3,
+  % where P0 is the piecewise-constant prolongation of the aggregates, F
+  % holds A's off-diagonal entries where the strength matrix holds one,
+  % and D is A's diagonal with the row's other off-diagonal entries (the
+  % weak couplings) added: F + D is A's strong part, the weak couplings
+  % lumped into the diagonal. A row of P spans at most three aggregates,
+  % so the coarse operator P' * (A * P) stays sparse; its upper triangle is
+  % kept and mirrored, so that it is exactly symmetric. Where D is not
+  % positive (A far from an M-matrix), P is empty and the coarse operator
+  % that of P0. COARSE is P0's operator when the caller has it, else empty.
+  n = size(A, 1);
+  F = A .* logical(strength);
+  F = F - spdiags(diag(F), 0, n, n);
+  D = full(sum(A, 2)) - full(sum(F, 2));
+  if ~all(D > 0)
+    P = [];
+    if isempty(coarse)
+      coarse = galerkinProduct(A, aggregate, nc);
+    end
+    return;
+  end
+  omega = 2 / 3;
+  P0 = sparse((1:n).', aggregate, 1, n, nc);
+  P = (1 - omega) * P0 - spdiags(omega ./ D, 0, n, n) * (F * P0);
+  coarse = triu(P.' * (A * P));
+  coarse = coarse + triu(coarse, 1).';
 end
 
 function solver = coarsestSolver(A, symmetric)

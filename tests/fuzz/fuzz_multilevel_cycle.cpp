@@ -1,9 +1,9 @@
 // Fuzzes multilevelCycle through the stand-in host: hierarchies of one to
 // three small levels of any values (the coarse operators need not be
-// Galerkin products, nor the factors factors), each coarsest solve, often
-// with one fault put in. A hierarchy as built gives the plain cycle's bits,
-// or badDiagonal exactly when a Gauss-Seidel level has a zero or missing
-// diagonal; one with a fault gives badHierarchy.
+// Galerkin products, nor the factors factors), aggregates or prolongation
+// matrices, each coarsest solve, often with one fault put in. A hierarchy as built gives the plain
+// cycle's bits, or badDiagonal exactly when a Gauss-Seidel level has a zero or missing diagonal;
+// one with a fault gives badHierarchy.
 #include <cctype>
 #include <numeric>
 #include <string>
@@ -61,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static const char* const cycles[] = {"V", "K", "W", "k"};
     const char* cycle = data.PickValueInArray(cycles);
     std::vector<HierarchyLevel> plain(levelCount);
+    // No level sets "prolongation" unless it has one (a field without a
+    // value, as in a hierarchy saved before the field existed).
     mxArray* H = standin::makeStruct(
-        {1, levelCount}, {"A", "aggregate", "coarseSize", "transposed", "solver", "options"});
+        {1, levelCount},
+        {"A", "aggregate", "coarseSize", "prolongation", "transposed", "solver", "options"});
     FuzzCall call;
     call.add(H);
     size_t n = data.ConsumeIntegralInRange<size_t>(0, 6);
@@ -98,6 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             standin::setField(H, k, "aggregate", standin::makeDoubles(level.aggregate, true));
             standin::setField(H, k, "coarseSize", standin::makeScalar(static_cast<double>(nc)));
             standin::setField(H, k, "solver", emptyArray());
+            if (data.ConsumeBool()) {  // a prolongation matrix instead of the aggregates
+                standin::SparseContents p{n, nc, {0}, {}, {}};
+                level.hasProlongation = true;
+                level.prolongation.assign(n * nc, 0.0);
+                level.prolongationStored.assign(n * nc, 0);
+                for (size_t j = 0; j < nc; ++j) {
+                    for (size_t i = 0; i < n; ++i) {
+                        if (data.ConsumeIntegralInRange<int>(0, 2) == 0) {
+                            p.rowIndex.push_back(i);
+                            p.value.push_back(fuzzValue(data));
+                            level.prolongation[j * n + i] = p.value.back();
+                            level.prolongationStored[j * n + i] = 1;
+                        }
+                    }
+                    p.columnStart.push_back(p.rowIndex.size());
+                }
+                standin::setField(H, k, "prolongation", standin::makeSparse(p));
+            }
             n = nc;
             continue;
         }
@@ -192,6 +213,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 standin::setField(mxGetField(H, k, "solver"), 0, "kind", standin::makeString("qr"));
             } else {
                 standin::setField(H, k, "coarseSize", standin::makeScalar(level.coarseSize + 1.0));
+            }
+            break;
+        case 6:
+            if (!level.coarsest && order > 0) {  // one column too many
+                standin::setField(H, k, "prolongation",
+                                  standin::makeSparse({order,
+                                                       static_cast<size_t>(level.coarseSize) + 1,
+                                                       std::vector<size_t>(level.coarseSize + 2, 0),
+                                                       {},
+                                                       {}}));
+            } else {
+                damaged = false;
             }
             break;
         default:

@@ -54,16 +54,25 @@ mxArray* solverArgument(const TestHierarchy<size_t>& h, size_t k) {
     return solver;
 }
 
+mxArray* prolongationArgument(const TestHierarchy<size_t>& h, size_t k) {
+    const TestProlongation<size_t>& p = h.prolongation[k];
+    return standin::makeSparse({size_t(h.plain[k].a.n), size_t(h.plain[k].coarseSize),
+                                p.columnStart, p.rowIndex, p.value});
+}
+
 /// H as amgSetup makes it, its levels as a 1 x L struct array.
 mxArray* hierarchyArgument(const TestHierarchy<size_t>& h, const std::string& cycle = "K") {
     mxArray* array = standin::makeStruct(
-        {1, h.plain.size()}, {"A", "aggregate", "coarseSize", "transposed", "solver", "options"});
+        {1, h.plain.size()},
+        {"A", "aggregate", "coarseSize", "prolongation", "transposed", "solver", "options"});
     for (size_t k = 0; k < h.plain.size(); ++k) {
         const HierarchyLevel& level = h.plain[k];
         standin::setField(array, k, "A", sparseArgument(h.a[k]));
         standin::setField(array, k, "aggregate",
                           level.coarsest ? empty() : standin::makeDoubles(level.aggregate, true));
         standin::setField(array, k, "coarseSize", standin::makeScalar(level.coarseSize));
+        standin::setField(array, k, "prolongation",
+                          level.hasProlongation ? prolongationArgument(h, k) : empty());
         standin::setField(array, k, "transposed",
                           level.hasTransposed ? sparseArgument(h.transposed[k]) : empty());
         standin::setField(array, k, "solver", level.coarsest ? solverArgument(h, k) : empty());
@@ -144,6 +153,16 @@ TEST(MultilevelCycleGateway, NamesTheLevelAndFieldOfEveryFaultOfTheHierarchy) {
          "H(2).aggregate(5) = 0 is not a whole number in 1..coarseSize = 17"},
         {"aggregate 2.5", 0, [](mxArray* H, auto&) { mxGetPr(field(H, 0, "aggregate"))[0] = 2.5; },
          bad, "H(1).aggregate(1) = 2.5"},
+        {"prolongation full", 7,
+         [](mxArray* H, auto&) {
+             setField(H, 0, "prolongation", makeDoubles({1, 2, 3}));
+         },
+         bad,
+         "H(1).prolongation must be empty or a real sparse double matrix of 150 x 50, got a 1x3 "
+         "double"},
+        {"prolongation of the next level", 7,
+         [](mxArray* H, auto& h) { setField(H, 0, "prolongation", prolongationArgument(h, 1)); },
+         bad, "H(1).prolongation must be empty or a real sparse double matrix of 150 x 50"},
         {"coarseSize NaN", 0,
          [](mxArray* H, auto&) { setField(H, 0, "coarseSize", makeScalar(std::nan(""))); }, bad,
          "H(1).coarseSize must be a whole number"},
