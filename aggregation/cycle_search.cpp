@@ -1,12 +1,26 @@
 #include "cycle_search.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "labels.hpp"
 
 namespace coarsen {
 
 namespace {
+
+// `value` when `kept`, else +0.0, chosen without a branch (the choice is as
+// good as random along a row). Adding +0.0 leaves every sum as it is, but
+// for -0.0, which becomes +0.0: the weights are only ever compared, and
+// -0.0 compares equal to +0.0, so every comparison is as if the entry had
+// been skipped.
+inline double valueOrZero(double value, bool kept) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits &= 0 - static_cast<uint64_t>(kept);
+    std::memcpy(&value, &bits, sizeof bits);
+    return value;
+}
 
 // Adds to `sum`, in index order, the values of the entries of row `node`
 // whose column sits on the path in a slot before `slot`: the additions that
@@ -16,11 +30,10 @@ double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t*
                          SearchMarks marks, int32_t node, int32_t slot, int64_t& work) {
     const RowSpan span = rowSpan(graph, node);
     work += static_cast<int64_t>(span.last - span.first) + 2;
+    const int32_t* colIndex = graph.colIndex;
+    const double* value = graph.value;
     for (int32_t e = span.first; e <= span.last; ++e) {
-        const int32_t label = labels[graph.colIndex[e] - 1];
-        if (marks.isOnPath(label) && marks.slotOf(label) < slot) {
-            sum += graph.value[e];
-        }
+        sum += valueOrZero(value[e], marks.isOnPathBefore(labels[colIndex[e] - 1], slot));
     }
     return sum;
 }

@@ -9,9 +9,10 @@
 // at depth 0 or 1 closed (label 0) and one met deeper open again (label -3),
 // meets a row's entries in index order and tests for closure before
 // descending. It gets there with far less work, without recursion on the
-// machine stack, and with the same additions in the same order for every
-// weight. "Why the search is exact", at the end of this file, gives the
-// argument. The graph's pattern must be symmetric (the gateway checks it).
+// machine stack, and with every weight summed in the same order, so that
+// every comparison of weights comes out the same. "Why the search is
+// exact", at the end of this file, gives the argument. The graph's pattern
+// must be symmetric (the gateway checks it).
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,15 @@ struct SearchMarks {
     int32_t onPath(int32_t slot) const { return inReachMark - span - slot; }
     bool isOnPath(int32_t label) const { return label <= inReachMark - span; }
     int32_t slotOf(int32_t label) const { return inReachMark - span - label; }
+    /// A path node in a slot before `slot`: isOnPath(label) && slotOf(label)
+    /// < slot, in one unsigned comparison: onPath(0) - label modulo 2^32 is
+    /// the slot of a path mark, and for any label above the path marks (at
+    /// most n + span + 3 above; seed numbers included) it wraps to at least
+    /// 2^31 - 1, above every slot.
+    bool isOnPathBefore(int32_t label, int32_t slot) const {
+        return static_cast<uint32_t>(onPath(0)) - static_cast<uint32_t>(label) <
+               static_cast<uint32_t>(slot);
+    }
     /// An open closer: a region node of closeDistance 0, whose row lists the
     /// seed.
     bool isCloser(int32_t label) const { return label == region(0); }
@@ -225,9 +235,14 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     restored.
 //   - the weight of the current path is summed member by member into
 //     per-depth prefix sums, the very additions aggregateWeight makes, in
-//     the same order, so the bits are the same; a prefix is reused while
-//     the path below it is unchanged. A path offered with its weight not
-//     computed takes it from the prefix sums, which give the same bits as
-//     any weight cached from an earlier offer of the same path.
+//     the same order, with +0.0 added for every other entry of a row so
+//     that the scan has no branch to mispredict. Adding +0.0 changes no
+//     sum but -0.0, which becomes +0.0; by induction the two sums are
+//     equal or both zeros, and the weights are only ever compared (a zero
+//     also counts as not computed), so every comparison, and every label,
+//     is as without those additions. A prefix is reused while the path
+//     below it is unchanged. A path offered with its weight not computed
+//     takes it from the prefix sums, which give the same bits as any
+//     weight cached from an earlier offer of the same path.
 // The distances are walked along rows in the direction opposite to the
 // path's, which is why the pattern must be symmetric.

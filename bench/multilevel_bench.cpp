@@ -1,16 +1,21 @@
 // The multilevel kernels' cores on the 5-point Laplacian of a 1000 x 1000
 // grid (10^6 unknowns) in Octave's index type, against one memory pass over
 // the matrix's bytes (offsets, rows, values) measured in the same run:
-// "passes" is the kernel's time in memory passes.
+// "passes" is the kernel's time in memory passes. The cycles run on a
+// hierarchy of the grid's 2 x 2 blocks (each coarse level a 5-point grid
+// again) down to a 16 x 16 grid solved by its dense inverse.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "columns_from_row_start.hpp"
 #include "galerkin_product.hpp"
 #include "gauss_seidel.hpp"
+#include "interrupt_check.hpp"
 #include "l1_jacobi.hpp"
+#include "multilevel_cycle.hpp"
 #include "row_start_from_columns.hpp"
 #include "test_columns.hpp"
 
@@ -41,6 +46,100 @@ const Problem& problem() {
     return made;
 }
 
+// The levels of the grid's 2 x 2 blocks, owning their arrays.
+struct BlockHierarchy {
+    std::vector<TestColumns<Index>> operators;
+    std::vector<std::vector<double>> aggregates;
+    std::vector<double> inverse;  // the coarsest level's, column-major
+    std::vector<coarsen::CycleLevel<Index>> levels;
+
+    BlockHierarchy() {
+        operators.push_back(problem().a);
+        int32_t side = 1000;
+        while (side > 16) {
+            const int32_t coarseSide = (side + 1) / 2;
+            std::vector<double> aggregate;
+            for (int32_t y = 0; y < side; ++y) {
+                for (int32_t x = 0; x < side; ++x) {
+                    aggregate.push_back((y / 2) * coarseSide + x / 2 + 1);
+                }
+            }
+            operators.push_back(coarseOperator(operators.back(), aggregate, coarseSide));
+            aggregates.push_back(std::move(aggregate));
+            side = coarseSide;
+        }
+        inverse = denseInverse(operators.back());
+        for (size_t k = 0; k < operators.size(); ++k) {
+            coarsen::CycleLevel<Index> level;
+            level.a = operators[k].view();
+            if (k + 1 == operators.size()) {
+                level.coarsest = true;
+                level.solve.kind = coarsen::DirectSolveKind::dense;
+                level.solve.n = level.a.n;
+                level.solve.inverse = inverse.data();
+            } else {
+                level.aggregate = aggregates[k].data();
+                level.coarseSize = operators[k + 1].n;
+            }
+            levels.push_back(level);
+        }
+    }
+
+    static TestColumns<Index> coarseOperator(const TestColumns<Index>& a,
+                                             const std::vector<double>& aggregate,
+                                             int32_t coarseSide) {
+        TestColumns<Index> coarse;
+        coarse.n = coarseSide * coarseSide;
+        coarsen::GalerkinWorkspace workspace;
+        const size_t entries =
+            coarsen::countGalerkinProduct(a.view(), aggregate.data(), coarse.n, workspace);
+        coarse.columnStart.resize(static_cast<size_t>(coarse.n) + 1);
+        coarse.rowIndex.resize(entries);
+        coarse.value.resize(entries);
+        coarsen::fillGalerkinProduct(
+            a.view(), workspace,
+            coarsen::CompressedColumnsOut<Index>{coarse.columnStart.data(), coarse.rowIndex.data(),
+                                                 coarse.value.data()});
+        return coarse;
+    }
+
+    // Gauss-Jordan elimination without pivoting (the operator is
+    // symmetric positive definite).
+    static std::vector<double> denseInverse(const TestColumns<Index>& a) {
+        const size_t n = static_cast<size_t>(a.n);
+        std::vector<double> m(n * n, 0.0), inverse(n * n, 0.0);
+        for (size_t j = 0; j < n; ++j) {
+            for (Index e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
+                m[j * n + static_cast<size_t>(a.rowIndex[e])] = a.value[e];
+            }
+            inverse[j * n + j] = 1.0;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const double pivot = m[k * n + k];
+            for (size_t j = 0; j < n; ++j) {
+                m[j * n + k] /= pivot;
+                inverse[j * n + k] /= pivot;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const double factor = m[k * n + i];
+                if (i == k || factor == 0.0) {
+                    continue;
+                }
+                for (size_t j = 0; j < n; ++j) {
+                    m[j * n + i] -= factor * m[j * n + k];
+                    inverse[j * n + i] -= factor * inverse[j * n + k];
+                }
+            }
+        }
+        return inverse;
+    }
+};
+
+const BlockHierarchy& blockHierarchy() {
+    static const BlockHierarchy made;
+    return made;
+}
+
 void report(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * problem().bytes()));
 }
@@ -60,11 +159,16 @@ void MemoryPass(benchmark::State& state) {
     report(state);
 }
 
-void SymmetricGaussSeidelSweep(benchmark::State& state) {
+// A call's first sweep (its forward pass finds the diagonals) and a later
+// sweep of the same call.
+void SymmetricGaussSeidelSweep(benchmark::State& state, bool later) {
     std::vector<double> x = problem().x;
+    coarsen::GaussSeidelWorkspace known;
+    coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data(), known);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data()));
+        coarsen::GaussSeidelWorkspace fresh;
+        benchmark::DoNotOptimize(coarsen::symmetricGaussSeidelSweep(
+            problem().a.view(), problem().b.data(), x.data(), later ? known : fresh));
         benchmark::ClobberMemory();
     }
     report(state);
@@ -138,10 +242,26 @@ void ColumnsFromRowStart(benchmark::State& state) {
     report(state);
 }
 
+// One cycle of the block hierarchy (its working vectors allocated in the
+// call, as every call of the module does).
+void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
+    const BlockHierarchy& h = blockHierarchy();
+    std::vector<double> z(problem().b.size());
+    coarsen::InterruptCheck never;
+    for (auto _ : state) {
+        coarsen::multilevelCycle(h.levels, shape, problem().b.data(), z.data(), never);
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(SymmetricGaussSeidelSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, first, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, later, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(L1JacobiSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(GalerkinProductOfPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransposeToRowStart)->Unit(benchmark::kMillisecond);

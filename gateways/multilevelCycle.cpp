@@ -1,19 +1,16 @@
 // multilevelCycle: z = multilevelCycle(H, r) or multilevelCycle(H, r, cycle)
 //
 // One cycle of the hierarchy H of amgSetup applied to r, from zero, as
-// amgCycle defines it: the levels' operators, aggregates (or prolongations),
-// smoothers and the coarsest level's factors read straight from H's fields, every working
+// amgCycle defines it: the levels' operators, aggregates, smoothers and the
+// coarsest level's factors read straight from H's fields, every working
 // vector allocated once per call (see multilevel_cycle.hpp for the order
 // of every sum). `cycle` is 'V', 'K' or 'W' (either case; default
 // H(1).options.cycle). The result is a column of n = size(H(1).A, 1)
 // elements.
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "direct_solve.hpp"
 #include "gateway.hpp"
+#include "hierarchy_argument.hpp"
 #include "interrupt_poll.hpp"
 #include "mex.h"
 #include "multilevel_cycle.hpp"
@@ -24,262 +21,6 @@ using namespace coarsen;
 
 constexpr const char* usage = "z = multilevelCycle(H, r, cycle)";
 
-// More levels than any hierarchy amgSetup makes (it stops at 25 by
-// default, and every level at most 0.9 of the one above), and few enough
-// that the cycle's recursion, two frames a level, stays small on the stack.
-constexpr size_t mostLevels = 1000;
-
-using Level = CycleLevel<mwIndex>;
-using Matrix = CompressedColumns<mwIndex>;
-
-// The hierarchy argument: every fault names H(level).field.
-struct Hierarchy {
-    const Gateway& gateway;
-    const mxArray* array;
-
-    [[noreturn]] void fail(size_t level, const char* field, const char* what,
-                           const mxArray* value) const {
-        failCall(gateway, "badHierarchy", "H(%zu).%s must be %s, got %s", level + 1, field, what,
-                 value == nullptr ? "no value" : ("a " + describeArray(value) + " array").c_str());
-    }
-
-    const mxArray* field(size_t level, const char* name) const {
-        const mxArray* value = mxGetField(array, static_cast<mwIndex>(level), name);
-        if (value == nullptr) {
-            fail(level, name, "a field of the hierarchy", value);
-        }
-        return value;
-    }
-
-    const mxArray* subfield(size_t level, const char* name, const char* sub,
-                            const char* path) const {
-        const mxArray* parent = field(level, name);
-        if (!mxIsStruct(parent) || mxGetNumberOfElements(parent) != 1) {
-            fail(level, name, "a 1x1 struct", parent);
-        }
-        const mxArray* value = mxGetField(parent, 0, sub);
-        if (value == nullptr) {
-            fail(level, path, "a field", value);
-        }
-        return value;
-    }
-
-    // A real sparse double matrix of order n (n < 0: any square order).
-    Matrix sparse(size_t level, const char* path, const mxArray* value, int64_t n) const {
-        const bool square = mxIsSparse(value) && mxIsDouble(value) && !mxIsComplex(value) &&
-                            mxGetNumberOfDimensions(value) == 2 && mxGetM(value) == mxGetN(value);
-        if (!square || mxGetM(value) > 2147483647u ||
-            (n >= 0 && mxGetM(value) != static_cast<size_t>(n))) {
-            const std::string what = n >= 0 ? "a real sparse double matrix of order " +
-                                                  std::to_string(static_cast<long long>(n))
-                                            : std::string("a real square sparse double matrix");
-            fail(level, path, what.c_str(), value);
-        }
-        return Matrix{static_cast<int32_t>(mxGetM(value)), mxGetJc(value), mxGetIr(value),
-                      mxGetPr(value)};
-    }
-
-    // A real sparse double matrix of `rows` x `columns` (a level's
-    // prolongation).
-    ProlongationColumns<mwIndex> rectangular(size_t level, const char* path, const mxArray* value,
-                                             int32_t rows, int32_t columns) const {
-        if (!mxIsSparse(value) || !mxIsDouble(value) || mxIsComplex(value) ||
-            mxGetNumberOfDimensions(value) != 2 || mxGetM(value) != static_cast<size_t>(rows) ||
-            mxGetN(value) != static_cast<size_t>(columns)) {
-            const std::string what = "empty or a real sparse double matrix of " +
-                                     std::to_string(rows) + " x " + std::to_string(columns);
-            fail(level, path, what.c_str(), value);
-        }
-        return ProlongationColumns<mwIndex>{mxGetJc(value), mxGetIr(value), mxGetPr(value)};
-    }
-
-    // A real full double array of `count` elements.
-    const double* doubles(size_t level, const char* path, const mxArray* value,
-                          size_t count) const {
-        if (!mxIsDouble(value) || mxIsComplex(value) || mxIsSparse(value) ||
-            mxGetNumberOfElements(value) != count) {
-            const std::string what =
-                "a real full double array of " + std::to_string(count) + " elements";
-            fail(level, path, what.c_str(), value);
-        }
-        return mxGetPr(value);
-    }
-
-    // A real double scalar, a whole number in 0..2^31-1.
-    int32_t count(size_t level, const char* path, const mxArray* value) const {
-        const double* number = doubles(level, path, value, 1);
-        if (!(*number >= 0 && *number <= 2147483647.0 &&
-              *number == static_cast<int32_t>(*number))) {
-            fail(level, path, "a whole number in 0..2^31-1", value);
-        }
-        return static_cast<int32_t>(*number);
-    }
-
-    // A char array holding one of `names` (exactly); returns its position.
-    size_t name(size_t level, const char* path, const mxArray* value,
-                const std::vector<const char*>& names, const char* what) const {
-        char text[16] = {};
-        if (mxIsChar(value) && mxGetString(value, text, sizeof text) == 0) {
-            for (size_t k = 0; k < names.size(); ++k) {
-                if (std::strcmp(text, names[k]) == 0) {
-                    return k;
-                }
-            }
-        }
-        fail(level, path, what, value);
-    }
-};
-
-void requireTriangle(const Hierarchy& h, size_t level, const char* path, const mxArray* value,
-                     const Matrix& a, bool upper) {
-    for (int32_t j = 0; j < a.n; ++j) {
-        for (mwIndex e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
-            const int64_t i = static_cast<int64_t>(a.rowIndex[e]);
-            if (upper ? i > j : i < j) {
-                h.fail(level, path, upper ? "upper triangular" : "lower triangular", value);
-            }
-        }
-    }
-}
-
-const double* permutation(const Hierarchy& h, size_t level, const char* path, const mxArray* value,
-                          int32_t n) {
-    const double* order = h.doubles(level, path, value, static_cast<size_t>(n));
-    std::vector<char> seen(static_cast<size_t>(n), 0);
-    for (int32_t k = 0; k < n; ++k) {
-        const double p = order[k];
-        if (!(p >= 1 && p <= n && p == static_cast<int32_t>(p)) ||
-            seen[static_cast<size_t>(p) - 1]) {
-            h.fail(level, path, "a permutation of 1..n", value);
-        }
-        seen[static_cast<size_t>(p) - 1] = 1;
-    }
-    return order;
-}
-
-DirectSolve<mwIndex> readSolver(const Hierarchy& h, size_t level, const mxArray* solver,
-                                int32_t n) {
-    if (!mxIsStruct(solver) || mxGetNumberOfElements(solver) != 1) {
-        h.fail(level, "solver", "empty or a 1x1 struct", solver);
-    }
-    auto part = [&](const char* name, const char* path) {
-        const mxArray* value = mxGetField(solver, 0, name);
-        if (value == nullptr) {
-            h.fail(level, path, "a field", value);
-        }
-        return value;
-    };
-    DirectSolve<mwIndex> solve;
-    solve.n = n;
-    const size_t kind = h.name(level, "solver.kind", part("kind", "solver.kind"),
-                               {"cholesky", "dense", "lu"}, "'cholesky', 'dense' or 'lu'");
-    if (kind == 1) {
-        solve.kind = DirectSolveKind::dense;
-        const mxArray* inverse = part("inverse", "solver.inverse");
-        solve.inverse = h.doubles(level, "solver.inverse", inverse,
-                                  static_cast<size_t>(n) * static_cast<size_t>(n));
-        if (mxGetM(inverse) != static_cast<size_t>(n)) {
-            h.fail(level, "solver.inverse", "n x n", inverse);
-        }
-        return solve;
-    }
-    const bool cholesky = kind == 0;
-    solve.kind = cholesky ? DirectSolveKind::cholesky : DirectSolveKind::lu;
-    const char* upperName = cholesky ? "R" : "U";
-    const char* lowerName = cholesky ? "Rt" : "L";
-    const char* upperPath = cholesky ? "solver.R" : "solver.U";
-    const char* lowerPath = cholesky ? "solver.Rt" : "solver.L";
-    const mxArray* upper = part(upperName, upperPath);
-    const mxArray* lower = part(lowerName, lowerPath);
-    solve.upper = h.sparse(level, upperPath, upper, n);
-    solve.lower = h.sparse(level, lowerPath, lower, n);
-    requireTriangle(h, level, upperPath, upper, solve.upper, true);
-    requireTriangle(h, level, lowerPath, lower, solve.lower, false);
-    solve.columnOrder = permutation(h, level, "solver.q", part("q", "solver.q"), n);
-    if (!cholesky) {
-        solve.rowOrder = permutation(h, level, "solver.p", part("p", "solver.p"), n);
-    }
-    return solve;
-}
-
-// The levels down to the first coarsest one, their first order n.
-std::vector<Level> readLevels(const Hierarchy& h, int32_t n) {
-    std::vector<Level> levels;
-    const size_t count = mxGetNumberOfElements(h.array);
-    for (size_t k = 0;; ++k) {
-        Level level;
-        level.a = h.sparse(k, "A", h.field(k, "A"), n);
-        const size_t smoother =
-            h.name(k, "options.smoother", h.subfield(k, "options", "smoother", "options.smoother"),
-                   {"gs", "l1jacobi"}, "'gs' or 'l1jacobi'");
-        level.smoother = smoother == 0 ? LevelSmoother::gaussSeidel : LevelSmoother::l1Jacobi;
-        level.sweeps =
-            h.count(k, "options.sweeps", h.subfield(k, "options", "sweeps", "options.sweeps"));
-        const mxArray* transposed = h.field(k, "transposed");
-        if (mxGetNumberOfElements(transposed) > 0) {
-            level.hasTransposed = true;
-            level.transposed = h.sparse(k, "transposed", transposed, n);
-        }
-        const mxArray* solver = h.field(k, "solver");
-        if (mxGetNumberOfElements(solver) > 0) {
-            level.coarsest = true;
-            level.solve = readSolver(h, k, solver, n);
-            levels.push_back(level);
-            return levels;
-        }
-        if (k + 1 == count) {
-            h.fail(k, "solver", "the coarsest level's solve (no level follows)", solver);
-        }
-        if (k == mostLevels) {
-            failCall(h.gateway, "badHierarchy",
-                     "H has more than %zu levels above its coarsest level", mostLevels);
-        }
-        level.coarseSize = h.count(k, "coarseSize", h.field(k, "coarseSize"));
-        const mxArray* aggregate = h.field(k, "aggregate");
-        level.aggregate = h.doubles(k, "aggregate", aggregate, static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            const double number = level.aggregate[i];
-            if (!(number >= 1 && number <= level.coarseSize &&
-                  number == static_cast<int32_t>(number))) {
-                failCall(h.gateway, "badHierarchy",
-                         "H(%zu).aggregate(%d) = %g is not a whole number in 1..coarseSize = %d",
-                         k + 1, i + 1, number, level.coarseSize);
-            }
-        }
-        // Optional: hierarchies saved before it existed lack the field.
-        const mxArray* prolongation = mxGetField(h.array, static_cast<mwIndex>(k), "prolongation");
-        if (prolongation != nullptr && mxGetNumberOfElements(prolongation) > 0) {
-            level.hasProlongation = true;
-            level.prolongation =
-                h.rectangular(k, "prolongation", prolongation, n, level.coarseSize);
-        }
-        levels.push_back(level);
-        n = level.coarseSize;
-    }
-}
-
-CycleShape readShape(const Gateway& gateway, const mxArray* value) {
-    char text[4] = {};
-    if (mxIsChar(value) && mxGetNumberOfElements(value) == 1 &&
-        mxGetString(value, text, sizeof text) == 0) {
-        switch (text[0]) {
-            case 'V':
-            case 'v':
-                return CycleShape::v;
-            case 'K':
-            case 'k':
-                return CycleShape::k;
-            case 'W':
-            case 'w':
-                return CycleShape::w;
-            default:
-                break;
-        }
-    }
-    failCall(gateway, "badCycle", "the cycle must be 'V', 'K' or 'W', got a %s array",
-             describeArray(value).c_str());
-}
-
 void runCycle(const Gateway& gateway) {
     if (gateway.nrhs < 2 || gateway.nrhs > 3) {
         failCall(gateway, "nargin", "expected 2 or 3 arguments, got %d. Usage: %s", gateway.nrhs,
@@ -287,12 +28,7 @@ void runCycle(const Gateway& gateway) {
     }
     requireResultCount(gateway, 1, usage);
     const Hierarchy h{gateway, gateway.prhs[0]};
-    if (!mxIsStruct(h.array) || mxGetNumberOfElements(h.array) == 0) {
-        failCall(gateway, "badHierarchy",
-                 "H must be a non-empty struct array of levels (from amgSetup), got a %s array",
-                 describeArray(h.array).c_str());
-    }
-    const Matrix first = h.sparse(0, "A", h.field(0, "A"), -1);
+    const HierarchyMatrix first = readFirstOperator(h);
     const DoubleArray r = readDoubleArray(gateway, 1, "r");
     requireExactly(gateway, "r", r.count, first.n, "n, the order of H(1).A");
     const CycleShape shape =
@@ -302,15 +38,12 @@ void runCycle(const Gateway& gateway) {
     // so the working memory below is always released.
     double* z =
         createDoubleResult(gateway, 0, static_cast<size_t>(first.n), 1, ResultFill::undefined);
-    const std::vector<Level> levels = readLevels(h, first.n);
+    const std::vector<HierarchyLevel> levels = readLevels(h, first.n);
     InterruptCheck interrupt = hostInterruptCheck();
     try {
         multilevelCycle(levels, shape, r.data, z, interrupt);
     } catch (const CycleBadDiagonal& bad) {
-        failCall(gateway, "badDiagonal",
-                 "H(%d).A(%d,%d) is zero or not stored: Gauss-Seidel needs every diagonal entry "
-                 "nonzero",
-                 bad.level + 1, bad.row + 1, bad.row + 1);
+        failBadDiagonal(gateway, bad);
     }
 }
 

@@ -1,94 +1,183 @@
 #include "gauss_seidel.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace coarsen {
 
 namespace {
 
-// A missing diagonal reads as this value: a stored zero and an absent
-// entry are the same fault.
-constexpr double noDiagonal = 0.0;
-
-// What relaxing one row gave: its diagonal (noDiagonal when absent or
-// zero, and then x[i] is left as it was) and the new x[i].
-struct Relaxed {
-    double diagonal;
-    double value;
+// Column i as row i: its entries first .. last - 1, the diagonal A(i, i) at
+// `diagonal`, the entries j < i before it and j > i after it.
+template <typename Index>
+struct RowAroundDiagonal {
+    Index first;
+    Index diagonal;
+    Index last;
 };
 
-// x[i] from column i as row i.
+// The new x[i] of a pass going forward or back, in the order of
+// gauss_seidel.hpp.
 //
-// The row relaxed just before, `previousRow`, is almost always among this
-// row's neighbours (i - 1 going forward, i + 1 going back), and its new
-// value is still in a register: taking it from there, instead of loading
-// x[previousRow] back from the store that has only just been issued, takes
-// the store-to-load delay off the chain from row to row (a fifth of the
-// sweep's time on grids). The value is the same, so are the bits.
-template <typename Index>
-inline Relaxed relaxRow(const CompressedColumns<Index>& a, const double* b, double* x, int32_t i,
-                        Index previousRow, double previous) {
+// The row relaxed just before (i - 1 going forward, i + 1 going back) is
+// almost always among this row's neighbours, and then it is the last
+// product of the sum, its new value `previous` still in a register: taking
+// it from there, instead of loading x[j] back from the store that has only
+// just been issued, takes the store-to-load delay off the chain from row
+// to row (on a grid a third of the sweep's time when A fits in cache).
+// The value is the same, so are the bits.
+template <bool forward, typename Index>
+inline double relaxRow(const CompressedColumns<Index>& a, const double* b, const double* x,
+                       int32_t i, RowAroundDiagonal<Index> row, double inverse, double previous) {
+    const Index* rows = a.rowIndex;
+    const double* value = a.value;
+    const Index self = static_cast<Index>(i);
     double residual = b[i];
-    double diagonal = noDiagonal;
-    const Index row = static_cast<Index>(i);
-    const Index last = a.columnStart[i + 1];
-    for (Index e = a.columnStart[i]; e < last; ++e) {
-        const Index j = a.rowIndex[e];
-        const double entry = a.value[e];
-        if (j == row) {
-            diagonal = entry;
-            continue;
+    if (forward) {
+        for (Index e = row.diagonal + 1; e < row.last; ++e) {
+            residual -= value[e] * x[rows[e]];
         }
-        // A branch, not a select: a select would wait for the load anyway.
-        double xj;
-        if (j == previousRow) {
-            xj = previous;
-        } else {
-            xj = x[j];
+        if (row.diagonal > row.first) {
+            const Index newest = row.diagonal - 1;
+            for (Index e = row.first; e < newest; ++e) {
+                residual -= value[e] * x[rows[e]];
+            }
+            const Index j = rows[newest];
+            residual -= value[newest] * (j + 1 == self ? previous : x[j]);
         }
-        residual -= entry * xj;
+    } else {
+        for (Index e = row.diagonal; e > row.first; --e) {
+            residual -= value[e - 1] * x[rows[e - 1]];
+        }
+        if (row.last - row.diagonal > 1) {
+            const Index newest = row.diagonal + 1;
+            for (Index e = row.last - 1; e > newest; --e) {
+                residual -= value[e] * x[rows[e]];
+            }
+            const Index j = rows[newest];
+            residual -= value[newest] * (j == self + 1 ? previous : x[j]);
+        }
     }
-    if (diagonal == noDiagonal) {
-        return {noDiagonal, x[i]};
+    return residual * inverse;
+}
+
+// Where the diagonal of column i sits: the first entry of a row not
+// above i (rows ascend), or `last` when every row is above it.
+template <typename Index>
+Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, int32_t i) {
+    const Index self = static_cast<Index>(i);
+    Index e = first;
+    while (e < last && a.rowIndex[e] < self) {
+        ++e;
     }
-    const double value = residual / diagonal;
-    x[i] = value;
-    return {diagonal, value};
+    return e;
+}
+
+// The first forward pass of a workspace: each row's diagonal found,
+// checked and recorded before the row is relaxed.
+template <typename Index>
+int32_t firstForwardPass(const CompressedColumns<Index>& a, const double* b, double* x,
+                         GaussSeidelWorkspace& workspace) {
+    const int32_t n = a.n;
+    workspace.diagonalOffset.resize(static_cast<size_t>(n));
+    workspace.inverseDiagonal.resize(static_cast<size_t>(n));
+    int32_t* offset = workspace.diagonalOffset.data();
+    double* inverse = workspace.inverseDiagonal.data();
+    double previous = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const Index first = a.columnStart[i];
+        const Index last = a.columnStart[i + 1];
+        const Index diagonal = diagonalPlace(a, first, last, i);
+        if (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
+            a.value[diagonal] == 0.0) {
+            return i;
+        }
+        offset[i] = static_cast<int32_t>(diagonal - first);
+        inverse[i] = 1.0 / a.value[diagonal];
+        previous = relaxRow<true>(a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last},
+                                  inverse[i], previous);
+        x[i] = previous;
+    }
+    workspace.diagonalsKnown = true;
+    return allDiagonalsNonzero;
+}
+
+// A pass over rows whose diagonals the workspace knows. With `residual`
+// (going back only) each column j, once x[j] is final, is also taken off
+// `rest` (which holds b when the pass starts): the residual's products in
+// the order of gauss_seidel.hpp, read while the column is at hand.
+template <bool forward, bool residual = false, typename Index>
+void knownPass(const CompressedColumns<Index>& a, const double* b, double* x,
+               const GaussSeidelWorkspace& workspace, double* rest = nullptr) {
+    const int32_t n = a.n;
+    const int32_t* offset = workspace.diagonalOffset.data();
+    const double* inverse = workspace.inverseDiagonal.data();
+    double previous = 0.0;  // before the first row of a pass: read by no row
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = forward ? k : n - 1 - k;
+        const Index first = a.columnStart[i];
+        const RowAroundDiagonal<Index> row{first, first + static_cast<Index>(offset[i]),
+                                           a.columnStart[i + 1]};
+        previous = relaxRow<forward>(a, b, x, i, row, inverse[i], previous);
+        x[i] = previous;
+        if (residual) {
+            for (Index e = row.first; e < row.last; ++e) {
+                rest[a.rowIndex[e]] -= a.value[e] * previous;
+            }
+        }
+    }
+}
+
+template <typename Index>
+int32_t forwardPass(const CompressedColumns<Index>& a, const double* b, double* x,
+                    GaussSeidelWorkspace& workspace) {
+    if (!workspace.diagonalsKnown) {
+        return firstForwardPass(a, b, x, workspace);
+    }
+    knownPass<true>(a, b, x, workspace);
+    return allDiagonalsNonzero;
 }
 
 }  // namespace
 
 template <typename Index>
-int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x) {
-    const int32_t n = a.n;
-    // Before the first row of a pass no row was relaxed: n names none.
-    const Index noRow = static_cast<Index>(n);
-    Index previousRow = noRow;
-    double previous = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        const Relaxed relaxed = relaxRow(a, b, x, i, previousRow, previous);
-        if (relaxed.diagonal == noDiagonal) {
-            return i;
-        }
-        previousRow = static_cast<Index>(i);
-        previous = relaxed.value;
+int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x,
+                                  GaussSeidelWorkspace& workspace) {
+    const int32_t row = forwardPass(a, b, x, workspace);
+    if (row == allDiagonalsNonzero) {
+        knownPass<false>(a, b, x, workspace);
     }
-    // Every diagonal was seen nonzero on the way forward.
-    previousRow = noRow;
-    for (int32_t i = n - 1; i >= 0; --i) {
-        previous = relaxRow(a, b, x, i, previousRow, previous).value;
-        previousRow = static_cast<Index>(i);
+    return row;
+}
+
+template <typename Index>
+int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
+                                              double* x, GaussSeidelWorkspace& workspace,
+                                              double* rest) {
+    const int32_t row = forwardPass(a, b, x, workspace);
+    if (row == allDiagonalsNonzero) {
+        std::copy(b, b + a.n, rest);
+        knownPass<false, true>(a, b, x, workspace, rest);
     }
-    return allDiagonalsNonzero;
+    return row;
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&, const double*,
-                                           double*);
-template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const double*,
-                                           double*);
+                                           double*, GaussSeidelWorkspace&);
+template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const double*, double*,
+                                           GaussSeidelWorkspace&);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
-                                           double*);
+                                           double*, GaussSeidelWorkspace&);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
+                                                       const double*, double*,
+                                                       GaussSeidelWorkspace&, double*);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
+                                                       const double*, double*,
+                                                       GaussSeidelWorkspace&, double*);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
+                                                       const double*, double*,
+                                                       GaussSeidelWorkspace&, double*);
 
 }  // namespace coarsen

@@ -5,6 +5,7 @@
 
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
+#include "level_products.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -16,33 +17,12 @@ namespace {
 struct LevelVectors {
     WorkingVector<double> rhs;       // below the first level: the right-hand side from above
     WorkingVector<double> solution;  // below the first level: the correction sent back up
-    WorkingVector<double> scratch;   // A x and the residual; the direct solve's permuted vector
+    WorkingVector<double> scratch;   // the residual; the direct solve's permuted vector
     // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
     WorkingVector<double> c, v, rest, d, w;
-    L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
+    L1JacobiWorkspace jacobi;    // d of l1-Jacobi, computed once per call
+    GaussSeidelWorkspace gauss;  // Gauss-Seidel's diagonals, found once per call
 };
-
-double dot(const double* u, const double* v, size_t n) {
-    double s = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        s += u[i] * v[i];
-    }
-    return s;
-}
-
-// y = A x in A's storage order.
-template <typename Index>
-void multiply(const CompressedColumns<Index>& a, const double* x, double* y) {
-    const size_t n = static_cast<size_t>(a.n);
-    std::fill(y, y + n, 0.0);
-    for (size_t j = 0; j < n; ++j) {
-        const double xj = x[j];
-        const Index last = a.columnStart[j + 1];
-        for (Index e = a.columnStart[j]; e < last; ++e) {
-            y[a.rowIndex[e]] += a.value[e] * xj;
-        }
-    }
-}
 
 template <typename Index>
 class Cycle {
@@ -72,6 +52,10 @@ class Cycle {
                 vectors.jacobi.rowAbsSum.resize(n);
                 vectors.jacobi.product.resize(n);
             }
+            if (!level.coarsest && level.smoother == LevelSmoother::gaussSeidel) {
+                vectors.gauss.diagonalOffset.resize(n);
+                vectors.gauss.inverseDiagonal.resize(n);
+            }
         }
     }
 
@@ -86,19 +70,17 @@ class Cycle {
             return;
         }
         std::fill(x, x + n, 0.0);
-        smooth(k, r, x);
-        // The residual r - A x, restricted to the aggregates as it is formed.
-        double* product = vectors.scratch.data();
-        multiply(level.a, x, product);
+        double* rest = vectors.scratch.data();
+        smoothWithResidual(k, r, x, rest);
         LevelVectors& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
         if (level.hasProlongation) {
-            restrictByColumns(level, r, product, coarseR);
+            restrictByColumns(level, rest, coarseR);
         } else {
             std::fill(coarseR, coarseR + level.coarseSize, 0.0);
             for (size_t i = 0; i < n; ++i) {
-                coarseR[aggregateOf(level, i)] += r[i] - product[i];
+                coarseR[aggregateOf(level, i)] += rest[i];
             }
         }
         if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
@@ -111,13 +93,13 @@ class Cycle {
             residualSteps(k + 1, coarseR, coarseX);
         }
         if (level.hasProlongation) {
-            prolongByColumns(level, coarseX, product, x);
+            prolongByColumns(level, coarseX, rest, x);  // rest is free again
         } else {
             for (size_t i = 0; i < n; ++i) {
                 x[i] = x[i] + coarseX[aggregateOf(level, i)];
             }
         }
-        smooth(k, r, x);
+        smooth(k, r, x, level.sweeps);
     }
 
   private:
@@ -129,26 +111,20 @@ class Cycle {
         return static_cast<size_t>(level.aggregate[i]) - 1;
     }
 
-    // c = P' (r - A x), A x given in `residual`, which is left holding
-    // r - A x.
-    static void restrictByColumns(const CycleLevel<Index>& level, const double* r, double* residual,
-                                  double* c) {
-        const size_t n = static_cast<size_t>(level.a.n);
-        for (size_t i = 0; i < n; ++i) {
-            residual[i] = r[i] - residual[i];
-        }
+    // c = P' t: per column j of P, over its stored rows ascending.
+    static void restrictByColumns(const CycleLevel<Index>& level, const double* t, double* c) {
         const ProlongationColumns<Index>& p = level.prolongation;
         for (size_t j = 0; j < static_cast<size_t>(level.coarseSize); ++j) {
             double s = 0.0;
             const Index last = p.columnStart[j + 1];
             for (Index e = p.columnStart[j]; e < last; ++e) {
-                s += p.value[e] * residual[p.rowIndex[e]];
+                s += p.value[e] * t[p.rowIndex[e]];
             }
             c[j] = s;
         }
     }
 
-    // x = x + P c, P c formed in `product`.
+    // x = x + P c, P c formed in `product` as A x is (level_products.hpp).
     static void prolongByColumns(const CycleLevel<Index>& level, const double* c, double* product,
                                  double* x) {
         const size_t n = static_cast<size_t>(level.a.n);
@@ -166,21 +142,42 @@ class Cycle {
         }
     }
 
-    // The level's sweeps, each counted as work before it runs: a level of
-    // many sweeps is stopped within about one.
-    void smooth(size_t k, const double* b, double* x) {
+    // `sweeps` of the level's smoother, each counted as work before it
+    // runs: a level of many sweeps is stopped within about one.
+    void smooth(size_t k, const double* b, double* x, int32_t sweeps) {
         const CycleLevel<Index>& level = levels_[k];
-        for (int32_t sweep = 0; sweep < level.sweeps; ++sweep) {
+        for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
             countWork(interrupt_, workOf(level));
             if (level.smoother == LevelSmoother::l1Jacobi) {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            const int32_t row =
-                symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x);
-            if (row != allDiagonalsNonzero) {
-                throw CycleBadDiagonal{static_cast<int32_t>(k), row};
-            }
+            requireDiagonals(
+                k, symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x,
+                                             vectors_[k].gauss));
+        }
+    }
+
+    // The level's sweeps, then rest = b - A x (level_products.hpp). Where the
+    // last sweep is Gauss-Seidel on A itself, that sweep forms rest as it
+    // goes, and A is read once less.
+    void smoothWithResidual(size_t k, const double* b, double* x, double* rest) {
+        const CycleLevel<Index>& level = levels_[k];
+        if (level.smoother != LevelSmoother::gaussSeidel || level.hasTransposed ||
+            level.sweeps == 0) {
+            smooth(k, b, x, level.sweeps);
+            subtractByColumnsDescending(level.a, b, x, rest);
+            return;
+        }
+        smooth(k, b, x, level.sweeps - 1);
+        countWork(interrupt_, workOf(level));
+        requireDiagonals(
+            k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, vectors_[k].gauss, rest));
+    }
+
+    static void requireDiagonals(size_t k, int32_t row) {
+        if (row != allDiagonalsNonzero) {
+            throw CycleBadDiagonal{static_cast<int32_t>(k), row};
         }
     }
 
@@ -304,14 +301,35 @@ class Cycle {
 }  // namespace
 
 template <typename Index>
+struct MultilevelCycle<Index>::Work {
+    Cycle<Index> cycle;
+};
+
+template <typename Index>
+MultilevelCycle<Index>::MultilevelCycle(const std::vector<CycleLevel<Index>>& levels,
+                                        CycleShape shape, InterruptCheck& interrupt)
+    : work_(new Work{Cycle<Index>(levels, shape, interrupt)}) {}
+
+template <typename Index>
+MultilevelCycle<Index>::~MultilevelCycle() = default;
+
+template <typename Index>
+void MultilevelCycle<Index>::apply(const double* r, double* z) {
+    work_->cycle.at(0, r, z);
+}
+
+template <typename Index>
 void multilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
                      const double* r, double* z, InterruptCheck& interrupt) {
-    Cycle<Index> cycle(levels, shape, interrupt);
-    cycle.at(0, r, z);
+    MultilevelCycle<Index> cycle(levels, shape, interrupt);
+    cycle.apply(r, z);
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
+template class MultilevelCycle<int32_t>;
+template class MultilevelCycle<size_t>;
+template class MultilevelCycle<int64_t>;
 template void multilevelCycle(const std::vector<CycleLevel<int32_t>>&, CycleShape, const double*,
                               double*, InterruptCheck&);
 template void multilevelCycle(const std::vector<CycleLevel<size_t>>&, CycleShape, const double*,

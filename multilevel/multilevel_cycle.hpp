@@ -6,8 +6,8 @@
 // restricted to the aggregates (their sums), the coarse correction,
 // prolongation (each unknown takes its aggregate's value) and smoothing
 // again; a level that holds a prolongation matrix P restricts by P' and
-// prolongs by P instead; the coarsest level is solved directly. The coarse correction is
-// one cycle of the next level ('V'), two in turn, the second on the
+// prolongs by P instead; the coarsest level is solved directly. The coarse
+// correction is one cycle of the next level ('V'), two in turn, the second on the
 // residual the first left ('W'), or ('K') one or two steps of a Krylov
 // method preconditioned by the next level's cycle: flexible CG on a
 // symmetric level, minimal-residual (GCR) steps on a level that keeps its
@@ -16,9 +16,11 @@
 // takes one cycle.
 //
 // Every sum has one order, so the result is the same bits on every machine:
-//  - products A x: y = 0, then over the columns j ascending and their
-//    stored rows i ascending, y(i) = y(i) + A(i, j) * x(j);
-//  - dot products u' v: s = 0, then s = s + u(i) * v(i) for i ascending;
+//  - products A x and dot products u' v as level_products.hpp sums them;
+//  - the residual r - A x after the smoothing from zero: t = r, then over
+//    the columns j descending, t(i) = t(i) - A(i, j) * x(j)
+//    (level_products.hpp; a level whose last sweep is Gauss-Seidel on A
+//    itself forms it within that sweep);
 //  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
 //    i ascending; with P, c(j) = 0, then c(j) = c(j) + P(i, j) * t(i) over
 //    column j's stored rows i ascending;
@@ -30,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "compressed_columns.hpp"
@@ -75,6 +78,27 @@ struct CycleLevel {
 struct CycleBadDiagonal {
     int32_t level;
     int32_t row;
+};
+
+/// The cycle of `shape` over `levels` (which it reads, and which must
+/// outlive it), its working vectors allocated once by the constructor, for
+/// a caller that applies it many times (the outer iteration of a solve).
+template <typename Index>
+class MultilevelCycle {
+  public:
+    /// Throws std::bad_alloc.
+    MultilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                    InterruptCheck& interrupt);
+    ~MultilevelCycle();
+    MultilevelCycle(const MultilevelCycle&) = delete;
+    MultilevelCycle& operator=(const MultilevelCycle&) = delete;
+
+    /// z = the cycle applied to r, as multilevelCycle below.
+    void apply(const double* r, double* z);
+
+  private:
+    struct Work;
+    std::unique_ptr<Work> work_;
 };
 
 /// z = the cycle of `shape` applied to r (both n elements of the first

@@ -32,7 +32,7 @@ aggregation_core=$(ls "$root"/common/*.cpp "$root"/aggregation/*.cpp)
 (cd "$helpers" && CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o hostFloor "$root/bench/octave/hostFloor.cpp" &&
   CXXFLAGS="-O2 -fPIC" mkoctfile --mex -o sparsePass "$root/bench/octave/sparsePass.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o benchGraph -I"$root/tests/support" -I"$root/common" \
-    "$root/bench/octave/benchGraph.cpp" "$root/tests/support/test_graphs.cpp" "$root/common/row_start_matrix.cpp" &&
+    "$root/bench/octave/benchGraph.cpp" "$root/tests/support/test_graphs.cpp" &&
   CXXFLAGS="$core_flags" mkoctfile --mex -o korvanePaths -I"$root/aggregation" -I"$root/common" \
     "$root/bench/octave/korvanePaths.cpp" $aggregation_core &&
   rm -f ./*.o)

@@ -125,6 +125,15 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...)
 #endif
     ;
 
+/* Prints formatted text as printf does; the stand-in keeps what a call
+ * printed for its test (CallOutcome::printed). Returns the characters
+ * printed. */
+int mexPrintf(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* The stand-in's own pending-interrupt query, in place of the real hosts'
  * (which a module reaches through their own headers and libraries): nonzero
  * once a test has raised an interrupt (standin::raiseInterruptAfterQueries). */

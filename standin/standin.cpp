@@ -42,6 +42,8 @@ std::set<const mxArray*>& liveSet() {
 // Arrays created during the current call, destroyed by the host on error.
 std::vector<mxArray*> createdInCall;
 std::jmp_buf* activeCall = nullptr;
+// What the current call printed.
+std::string printedInCall;
 // The last error, in fixed storage: nothing owned may live in a frame that
 // longjmp leaves.
 char reportedIdentifier[256];
@@ -366,6 +368,18 @@ int mexStandinInterruptPending(void) {
     return queriesBeforeInterrupt >= 0 && queriesMade > queriesBeforeInterrupt ? 1 : 0;
 }
 
+int mexPrintf(const char* format, ...) {
+    ++hostDepth;
+    char line[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    printedInCall += line;
+    --hostDepth;
+    return length;
+}
+
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -509,6 +523,7 @@ CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& ar
         before.push_back(bytesOf(argument));
     }
     createdInCall.clear();
+    printedInCall.clear();
     CallOutcome outcome;
     std::jmp_buf jump;
     // Only trivially destructible state may live in this frame between
@@ -545,6 +560,7 @@ CallOutcome call(MexEntry entry, int nlhs, const std::vector<const mxArray*>& ar
         }
     }
     createdInCall.clear();
+    outcome.printed = printedInCall;
     for (int slot = slots; slot < slots + guardSlots; ++slot) {
         outcome.wroteOutsideSlots |= (plhs[slot] != &guardValue);
     }

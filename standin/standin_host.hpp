@@ -60,6 +60,7 @@ struct CallOutcome {
     bool wroteOutsideSlots = false;  ///< a result slot beyond max(nlhs, 1) was written
     bool changedArguments = false;   ///< an argument's bytes differ after the call
     int strayArrays = 0;             ///< arrays made in the call and not returned
+    std::string printed;             ///< what the call printed through mexPrintf
 };
 
 /// Calls `entry` as the host does: max(nlhs, 1) result slots, the arguments

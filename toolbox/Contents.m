@@ -25,6 +25,7 @@
 %   symmetricGaussSeidel - Symmetric Gauss-Seidel sweeps on A x = b.
 %   l1Jacobi          - l1-Jacobi sweeps on A x = b.
 %   multilevelCycle   - One multilevel cycle of a hierarchy, compiled.
+%   multilevelSolve   - The whole multilevel solve of A * x = b in one compiled call.
 %
 % Building
 %   buildModules      - Compile the toolbox's modules with mex (MATLAB) or mkoctfile (Octave).

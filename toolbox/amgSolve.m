@@ -13,6 +13,11 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %   iterations and the starting vector (empty for the defaults 1e-8, 100
 %   and zeros).
 %
+%   The flexible CG runs compiled (MULTILEVELSOLVE: the whole solve in one
+%   call, every sum in one order, so its results are the same bits on
+%   every machine); the flexible GMRES runs in Octave around the compiled
+%   cycle.
+%
 %   [X, FLAG, RELRES, ITER, RESVEC] = AMGSOLVE(...) also returns, as pcg
 %   does:
 %     FLAG    0: converged to TOL; 1: MAXIT iterations without converging;
@@ -43,7 +48,7 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %     [x, flag, relres, iter] = amgSolve(H, b, 1e-8, 50);
 %     % flag 0, relres below 1e-8, iter about 10
 %
-%   See also amgSetup, amgPreconditioner, amgCycle, pcg.
+%   See also amgSetup, amgPreconditioner, amgCycle, multilevelSolve, pcg.
 
   if nargin < 2 || nargin > 5
     error('amgSolve:nargin', 'amgSolve: expected 2 to 5 arguments, got %d', nargin);
@@ -92,13 +97,15 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
     return;
   end
   if isempty(H(1).transposed)
-    [x, flag, iter, resvec] = flexibleCG(H, b, x, tol * normB, maxit, verbose);
+    % The whole flexible CG in one compiled call (maxit beyond 2^31 - 1 is
+    % no limit that a solve could reach).
+    [x, flag, relres, iter, resvec] = multilevelSolve(H, b, x, tol, min(maxit, 2^31 - 1), verbose);
   else
     [x, flag, iter, resvec] = flexibleGMRES(H, b, x, tol * normB, maxit, verbose);
-  end
-  relres = norm(b - A * x) / normB;
-  if flag == 0 && relres > tol
-    flag = 1;   % the updated residual had drifted from the true one
+    relres = norm(b - A * x) / normB;
+    if flag == 0 && relres > tol
+      flag = 1;   % the updated residual had drifted from the true one
+    end
   end
   if verbose
     fprintf('amgSolve: flag %d after %d iterations, relative residual %.3e\n', flag, iter, relres);
@@ -107,68 +114,6 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
     warning('amgSolve:notConverged', ...
             'amgSolve: stopped with flag %d after %d iterations at relative residual %.3e', ...
             flag, iter, relres);
-  end
-end
-
-function [x, flag, iter, resvec] = flexibleCG(H, b, x, target, maxit, verbose)
-  A = H(1).A;
-  r = b - A * x;
-  resvec = zeros(maxit + 1, 1);
-  resvec(1) = norm(r);
-  [flag, best, bestNorm] = deal(1, x, resvec(1));
-  iter = 0;
-  p = [];
-  q = [];
-  rho = 0;
-  while true
-    if resvec(iter + 1) <= target
-      % The updated residual reached the target: check the true one, and go
-      % on from it where the two have drifted apart.
-      r = b - A * x;
-      if norm(r) <= target
-        flag = 0;
-        break;
-      end
-    end
-    if iter == maxit
-      break;
-    end
-    z = amgCycle(H, r);
-    if ~all(isfinite(z))
-      flag = 2;
-      break;
-    end
-    if ~isempty(p)
-      z = z - ((z.' * q) / rho) * p;   % conjugate to the previous direction
-    end
-    p = z;
-    q = A * p;
-    rho = p.' * q;
-    if ~(rho ~= 0 && isfinite(rho))
-      flag = 4;
-      break;
-    end
-    alpha = (p.' * r) / rho;
-    step = alpha * p;
-    if step.' * step <= eps^2 * (x.' * x)
-      flag = 3;
-      break;
-    end
-    x = x + step;
-    r = r - alpha * q;
-    iter = iter + 1;
-    resvec(iter + 1) = sqrt(r.' * r);
-    if resvec(iter + 1) < bestNorm
-      best = x;
-      bestNorm = resvec(iter + 1);
-    end
-    if verbose
-      fprintf('amgSolve: iteration %d, relative residual %.3e\n', iter, resvec(iter + 1) / norm(b));
-    end
-  end
-  resvec = resvec(1:iter + 1);
-  if flag ~= 0 && norm(b - A * best) < norm(b - A * x)
-    x = best;
   end
 end
 

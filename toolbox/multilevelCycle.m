@@ -11,7 +11,9 @@
 %   solver) and takes every working vector of every level once per call.
 %   Every sum has one order, so that Z is the same bits on every machine:
 %   products A * x over A's columns j ascending, rows i ascending within a
-%   column (y(i) = y(i) + A(i, j) * x(j) from y = 0); dot products from 0
+%   column (y(i) = y(i) + A(i, j) * x(j) from y = 0); the residual r - A * x
+%   after a level's smoothing from zero over A's columns j descending
+%   (t(i) = t(i) - A(i, j) * x(j) from t = r); dot products from 0
 %   over ascending indices; restriction to the aggregates from 0 over the
 %   unknowns in ascending order; the smoothers as SYMMETRICGAUSSSEIDEL and
 %   L1JACOBI sum; the coarsest solve 'dense' as inverse * r by columns,

@@ -4,12 +4,15 @@
 %   symmetric N x N matrix A; B and X0 are real full double arrays of N
 %   elements, and X has the shape of X0. Each sweep is a forward pass over
 %   the rows i = 1..N, then a backward pass i = N..1, each setting
-%       x(i) = (b(i) - sum over j ~= i of A(j, i) * x(j)) / A(i, i)
+%       x(i) = (b(i) - sum over j ~= i of A(j, i) * x(j)) * (1 / A(i, i))
 %   with the newest x(j). The columns of A are read as its rows, which is
 %   what makes the sweeps cost about two passes over A's bytes (for a
 %   matrix that is not symmetric, pass A.'). Summation order: the products
-%   are taken off b(i) one at a time in the column's storage order, rows j
-%   ascending; so the result is the same bits on every machine.
+%   are taken off b(i) one at a time, the values the pass has not renewed
+%   yet first and the newest last: going forward rows j > i ascending,
+%   then j < i ascending; going back j < i descending, then j > i
+%   descending. The reciprocal 1 / A(i, i) is rounded once and multiplies
+%   the sum. So the result is the same bits on every machine.
 %
 %   SWEEPS is a real double scalar, truncated toward zero, 0 or more; a
 %   call of many sweeps stops at Ctrl-C within about one sweep. The
@@ -19,7 +22,7 @@
 %   (more than one result), badClass, badScalar (SWEEPS not one finite
 %   element inside int32, or negative), badSize (A not square, B or X0 not
 %   holding N elements), badDiagonal (A(i, i) zero or not stored, found
-%   during the first forward pass), interrupted.
+%   during the first forward pass), outOfMemory, interrupted.
 %
 %   Example:
 %     A = gallery('poisson', 30);  b = ones(900, 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "row_start_matrix.hpp"
 
@@ -20,18 +21,20 @@ struct ScaledRow {
     bool descending = false;
 };
 
-/// working[e] = columnScale[colIndex[e] - 1] * value[e] for every entry e of
+/// working[e] = factorOf(colIndex[e] - 1) * value[e] for every entry e of
 /// the span: the factor belongs to the entry's column, never to its row.
-///   colIndex     the row's 1-based columns, read
-///   value        the caller's values, read
-///   columnScale  at least n factors, read
-///   working      the module's working values, written over the span
-/// A column outside 1..n only sets outsideRange: its entry is scaled by
-/// columnScale[0] (n >= 1 whenever a row exists), and the caller stops before
-/// that value is used. The flags are gathered over the row and looked at
-/// once, so that the entry loop holds no branch of its own for them.
-inline ScaledRow scaleRow(RowSpan span, const int32_t* colIndex, const double* value,
-                          const double* columnScale, int32_t n, double* working) {
+///   colIndex  the row's 1-based columns, read
+///   value     the caller's values, read
+///   factorOf  the factor of a 0-based column in 0..n-1 (see scaleRow and
+///             scaleRowUniformly)
+///   working   the module's working values, written over the span
+/// A column outside 1..n only sets outsideRange: its entry is scaled by the
+/// factor of column 1 (n >= 1 whenever a row exists), and the caller stops
+/// before that value is used. The flags are gathered over the row and looked
+/// at once, so that the entry loop holds no branch of its own for them.
+template <typename FactorOf>
+inline ScaledRow scaleRowBy(RowSpan span, const int32_t* colIndex, const double* value,
+                            FactorOf factorOf, int32_t n, double* working) {
     ScaledRow row;
     const uint32_t columns = static_cast<uint32_t>(n);
     int32_t previousColumn = 1;
@@ -44,13 +47,51 @@ inline ScaledRow scaleRow(RowSpan span, const int32_t* colIndex, const double* v
         row.outsideRange |= !inside;
         row.descending |= column < previousColumn;
         previousColumn = column;
-        const double scaled = columnScale[inside ? slot : 0u] * value[e];
+        const double scaled = factorOf(inside ? slot : 0u) * value[e];
         working[e] = scaled;
         if (row.minimum > scaled) {
             row.minimum = scaled;
         }
     }
     return row;
+}
+
+/// scaleRowBy with the factors of columnScale (at least n of them, read).
+inline ScaledRow scaleRow(RowSpan span, const int32_t* colIndex, const double* value,
+                          const double* columnScale, int32_t n, double* working) {
+    return scaleRowBy(
+        span, colIndex, value, [columnScale](uint32_t slot) { return columnScale[slot]; }, n,
+        working);
+}
+
+/// scaleRowBy with one factor for every column: the same products, bit for
+/// bit, as scaleRow with a columnScale whose factors all hold the bits of
+/// `factor`, without reading a factor per entry (on a matrix numbered at
+/// random those reads land all over columnScale).
+inline ScaledRow scaleRowUniformly(RowSpan span, const int32_t* colIndex, const double* value,
+                                   double factor, int32_t n, double* working) {
+    return scaleRowBy(
+        span, colIndex, value, [factor](uint32_t) { return factor; }, n, working);
+}
+
+/// Whether the n factors of columnScale all hold the bits of the first
+/// (false for n = 0): then scaleRowUniformly gives scaleRow's values. Bits,
+/// not ==: +0 and -0 are equal as numbers but scale a value to different
+/// signs, and a NaN factor equals nothing.
+inline bool factorsShareBits(const double* columnScale, int32_t n) {
+    if (n <= 0) {
+        return false;
+    }
+    uint64_t first = 0;
+    std::memcpy(&first, columnScale, sizeof first);
+    for (int32_t j = 1; j < n; ++j) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, columnScale + j, sizeof bits);
+        if (bits != first) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace coarsen

@@ -54,14 +54,14 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 // between the steps. The results are the separate passes' own: every entry
 // belongs to exactly one row once the row starts are valid, and each step of
 // an entry depends only on its row.
+template <typename ScaleRow>
 WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
-                                   double* working, int32_t* keptPerColumn) {
+                                   ScaleRow scaleOneRow, double* working, int32_t* keptPerColumn) {
     WeightCheck check;
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        const ScaledRow scaled =
-            scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n, working);
+        const ScaledRow scaled = scaleOneRow(span);
         if (scaled.outsideRange || scaled.descending) {
             if (recordRowFault(input, i, span, check)) {
                 return check;  // a column outside 1..n: stop before it is used
@@ -70,6 +70,32 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
         thresholdRow(span, caller.colIndex, scaled.minimum, input.theta, working, keptPerColumn);
     }
     return check;
+}
+
+// The fused pass with the column factors of the input; with one factor for
+// all columns (the common call, a columnScale of ones) it multiplies by that
+// factor instead of reading columnScale at every entry's column: the same
+// products.
+WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
+                                   double* working, int32_t* keptPerColumn) {
+    const RowStartMatrix& caller = input.matrix;
+    if (factorsShareBits(input.columnScale, caller.n)) {
+        const double factor = input.columnScale[0];
+        return scaleThresholdAndCount(
+            input, matrix,
+            [&](RowSpan span) {
+                return scaleRowUniformly(span, caller.colIndex, caller.value, factor, caller.n,
+                                         working);
+            },
+            working, keptPerColumn);
+    }
+    return scaleThresholdAndCount(
+        input, matrix,
+        [&](RowSpan span) {
+            return scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n,
+                            working);
+        },
+        working, keptPerColumn);
 }
 
 }  // namespace

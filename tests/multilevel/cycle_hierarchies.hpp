@@ -330,8 +330,9 @@ inline std::vector<HierarchyRecipe> hierarchyRecipes() {
         {"not symmetric, l1-Jacobi, dense", 100, false, true, 1, 'd', 8, 5},
         {"one level, Cholesky", 12, true, false, 1, 'c', 20, 6},
         {"one level, LU", 12, false, false, 1, 'l', 20, 7},
-        {"symmetric, prolongation, Gauss-Seidel, Cholesky", 150, true, false, 1, 'c', 8, 8, true},
-        {"not symmetric, prolongation, l1-Jacobi, LU", 120, false, true, 1, 'l', 8, 9, true},
+        {"symmetric, Gauss-Seidel x2, dense", 130, true, false, 2, 'd', 8, 8},
+        {"symmetric, prolongation, Gauss-Seidel, Cholesky", 150, true, false, 1, 'c', 8, 9, true},
+        {"not symmetric, prolongation, l1-Jacobi, LU", 120, false, true, 1, 'l', 8, 10, true},
     };
 }
 

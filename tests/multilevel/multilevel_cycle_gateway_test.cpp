@@ -13,73 +13,12 @@
 #include "fault_sweep.hpp"
 #include "gateway_arguments.hpp"
 #include "gateway_expectations.hpp"
+#include "hierarchy_struct.hpp"
 
 namespace {
 
 using namespace coarsen::testing;
 using coarsen::reference::HierarchyLevel;
-
-mxArray* empty() { return standin::makeArray(mxDOUBLE_CLASS, {0, 0}); }
-
-mxArray* optionsArgument(const std::string& cycle, const HierarchyLevel& level) {
-    mxArray* options = standin::makeStruct({1, 1}, {"cycle", "smoother", "sweeps"});
-    standin::setField(options, 0, "cycle", standin::makeString(cycle));
-    standin::setField(options, 0, "smoother",
-                      standin::makeString(level.l1Jacobi ? "l1jacobi" : "gs"));
-    standin::setField(options, 0, "sweeps", standin::makeScalar(level.sweeps));
-    return options;
-}
-
-mxArray* solverArgument(const TestHierarchy<size_t>& h, size_t k) {
-    const HierarchyLevel& level = h.plain[k];
-    if (level.kind == 'd') {
-        mxArray* solver = standin::makeStruct({1, 1}, {"kind", "inverse"});
-        standin::setField(solver, 0, "kind", standin::makeString("dense"));
-        mxArray* inverse =
-            standin::makeArray(mxDOUBLE_CLASS, {size_t(level.a.n), size_t(level.a.n)});
-        std::copy(level.inverse.begin(), level.inverse.end(), mxGetPr(inverse));
-        standin::setField(solver, 0, "inverse", inverse);
-        return solver;
-    }
-    const bool cholesky = level.kind == 'c';
-    mxArray* solver = cholesky ? standin::makeStruct({1, 1}, {"kind", "R", "Rt", "q"})
-                               : standin::makeStruct({1, 1}, {"kind", "L", "U", "p", "q"});
-    standin::setField(solver, 0, "kind", standin::makeString(cholesky ? "cholesky" : "lu"));
-    standin::setField(solver, 0, cholesky ? "R" : "U", sparseArgument(h.upper[k]));
-    standin::setField(solver, 0, cholesky ? "Rt" : "L", sparseArgument(h.lower[k]));
-    standin::setField(solver, 0, "q", standin::makeDoubles(level.q));
-    if (!cholesky) {
-        standin::setField(solver, 0, "p", standin::makeDoubles(level.p));
-    }
-    return solver;
-}
-
-mxArray* prolongationArgument(const TestHierarchy<size_t>& h, size_t k) {
-    const TestProlongation<size_t>& p = h.prolongation[k];
-    return standin::makeSparse({size_t(h.plain[k].a.n), size_t(h.plain[k].coarseSize),
-                                p.columnStart, p.rowIndex, p.value});
-}
-
-/// H as amgSetup makes it, its levels as a 1 x L struct array.
-mxArray* hierarchyArgument(const TestHierarchy<size_t>& h, const std::string& cycle = "K") {
-    mxArray* array = standin::makeStruct(
-        {1, h.plain.size()},
-        {"A", "aggregate", "coarseSize", "prolongation", "transposed", "solver", "options"});
-    for (size_t k = 0; k < h.plain.size(); ++k) {
-        const HierarchyLevel& level = h.plain[k];
-        standin::setField(array, k, "A", sparseArgument(h.a[k]));
-        standin::setField(array, k, "aggregate",
-                          level.coarsest ? empty() : standin::makeDoubles(level.aggregate, true));
-        standin::setField(array, k, "coarseSize", standin::makeScalar(level.coarseSize));
-        standin::setField(array, k, "prolongation",
-                          level.hasProlongation ? prolongationArgument(h, k) : empty());
-        standin::setField(array, k, "transposed",
-                          level.hasTransposed ? sparseArgument(h.transposed[k]) : empty());
-        standin::setField(array, k, "solver", level.coarsest ? solverArgument(h, k) : empty());
-        standin::setField(array, k, "options", optionsArgument(cycle, level));
-    }
-    return array;
-}
 
 TEST(MultilevelCycleGateway, GivesThePlainCyclesBitsAsAColumn) {
     coarsen::reference::StepCounts counts;
@@ -153,14 +92,14 @@ TEST(MultilevelCycleGateway, NamesTheLevelAndFieldOfEveryFaultOfTheHierarchy) {
          "H(2).aggregate(5) = 0 is not a whole number in 1..coarseSize = 17"},
         {"aggregate 2.5", 0, [](mxArray* H, auto&) { mxGetPr(field(H, 0, "aggregate"))[0] = 2.5; },
          bad, "H(1).aggregate(1) = 2.5"},
-        {"prolongation full", 7,
+        {"prolongation full", 8,
          [](mxArray* H, auto&) {
              setField(H, 0, "prolongation", makeDoubles({1, 2, 3}));
          },
          bad,
          "H(1).prolongation must be empty or a real sparse double matrix of 150 x 50, got a 1x3 "
          "double"},
-        {"prolongation of the next level", 7,
+        {"prolongation of the next level", 8,
          [](mxArray* H, auto& h) { setField(H, 0, "prolongation", prolongationArgument(h, 1)); },
          bad, "H(1).prolongation must be empty or a real sparse double matrix of 150 x 50"},
         {"coarseSize NaN", 0,

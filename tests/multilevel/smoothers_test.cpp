@@ -1,5 +1,6 @@
 // Symmetric Gauss-Seidel and l1-Jacobi sweeps against the plain loops kept
-// in the tests, bit for bit, in both index types.
+// in the tests, bit for bit, in the hosts' index types; and the sweep that
+// forms the residual as it goes against the sweep and the residual apart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
+#include "level_products.hpp"
 #include "multilevel_cases.hpp"
 
 namespace {
@@ -29,10 +31,33 @@ std::vector<double> randomVector(int32_t n, uint32_t seed) {
 template <typename Index>
 std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<double>& b,
                                 std::vector<double> x, int32_t sweeps) {
+    GaussSeidelWorkspace workspace;
     for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
-        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), allDiagonalsNonzero);
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace),
+                  allDiagonalsNonzero);
     }
     return x;
+}
+
+// The last of `sweeps` sweeps forming the residual as it goes: x as the
+// plain sweeps leave it, and b - A x as subtractByColumnsDescending sums it.
+template <typename Index>
+void expectResidualOfLastSweep(const TestColumns<Index>& a, const std::vector<double>& b,
+                               const std::vector<double>& start, int32_t sweeps,
+                               const std::string& what) {
+    GaussSeidelWorkspace workspace;
+    std::vector<double> x = start;
+    for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
+        symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace);
+    }
+    std::vector<double> rest(static_cast<size_t>(a.n));
+    EXPECT_EQ(
+        symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), workspace, rest.data()),
+        allDiagonalsNonzero);
+    expectSameBits(x, gaussSeidel(a, b, start, sweeps), what + ", x");
+    std::vector<double> expected(static_cast<size_t>(a.n));
+    subtractByColumnsDescending(a.view(), b.data(), x.data(), expected.data());
+    expectSameBits(rest, expected, what + ", residual");
 }
 
 template <typename Index>
@@ -57,6 +82,7 @@ void expectBothSmoothers(const TestColumns<Index>& a, uint32_t seed, const std::
                        what + ", Gauss-Seidel");
         expectSameBits(jacobi(a, b, x, sweeps), reference::l1Jacobi(dense, b, x, sweeps),
                        what + ", l1-Jacobi");
+        expectResidualOfLastSweep(a, b, x, sweeps, what + ", Gauss-Seidel with the residual");
     }
 }
 
@@ -97,7 +123,9 @@ TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {
         const TestColumns<size_t> a = columnsFromTriples<size_t>(c.n, c.entries);
         std::vector<double> b(static_cast<size_t>(c.n), 1.0);
         std::vector<double> x(static_cast<size_t>(c.n), 0.0);
-        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), c.expected) << c.name;
+        GaussSeidelWorkspace workspace;
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace), c.expected)
+            << c.name;
         for (double element : x) {
             EXPECT_TRUE(std::isfinite(element)) << c.name << ": no division by the zero";
         }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl-C stops a smoother that was asked for a million sweeps, and a
-# multilevel cycle whose levels ask for as many: octave-cli gets SIGINT
+# multilevel cycle and a multilevel solve whose levels ask for as many:
+# octave-cli gets SIGINT
 # while the module runs, and the call ends with <module>:interrupted within
 # a few seconds, leaving Octave running.
 # Usage: interrupt_smoothers.sh MODULE_FOLDER
@@ -9,12 +10,16 @@ modules=${1:?folder of the built modules}
 status=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for module in symmetricGaussSeidel l1Jacobi multilevelCycle; do
+for module in symmetricGaussSeidel l1Jacobi multilevelCycle multilevelSolve; do
   out="$scratch/$module.out"
-  if [ "$module" = multilevelCycle ]; then
+  if [ "$module" = multilevelCycle ] || [ "$module" = multilevelSolve ]; then
     # The hierarchy's levels as amgSetup makes them, each of a million sweeps.
     prepare="H = amgSetup(A, 'coarsest', 2000); [H.options] = deal(setfield(H(1).options, 'sweeps', 1e6));"
-    run="multilevelCycle(H, b);"
+    if [ "$module" = multilevelCycle ]; then
+      run="multilevelCycle(H, b);"
+    else
+      run="multilevelSolve(H, b, zeros(size(b)), 1e-8, 100);"
+    fi
   else
     prepare=""
     run="$module(A, b, b, 1e6);"

@@ -2,6 +2,7 @@
 % amgSummary, on small problems of each kind.
 
 function test_solver()
+  addpath(fullfile(fileparts(mfilename('fullpath')), 'reference'));
   rand('seed', 11);
   problems = problemTable();
   for k = 1:size(problems, 1)
@@ -56,11 +57,24 @@ function checkProblem(name, A, b, setupOptions)
          '%s: relres %g, true relative residual %g', name, relres, trueRelres);
   expect(iter <= 20 && numel(resvec) == iter + 1 && abs(resvec(1) - norm(b)) <= 1e-12 * norm(b), ...
          '%s: %d iterations, %d residuals', name, iter, numel(resvec));
+  expectReferenceSolve(name, H, b, tol, 40, x, flag, relres, iter, resvec);
   % The fixed cycle as a preconditioner of pcg: symmetric and positive
   % definite (on the range of a singular A), or pcg would break down.
   [x, flag, relres, iter] = pcg(A, b, tol, 60, amgPreconditioner(H));
   expect(flag == 0 && norm(b - A * x) / norm(b) <= tol && iter <= 30, ...
          '%s: pcg with amgPreconditioner: flag %d, relres %g, %d iterations', name, flag, relres, iter);
+end
+
+function expectReferenceSolve(name, H, b, tol, maxit, x, flag, relres, iter, resvec)
+  % The compiled solve agrees with the flexible CG written in Octave (both
+  % around the compiled cycle): the same flag and iterations, x and every
+  % residual norm to rounding.
+  [xr, flagr, relresr, iterr, resvecr] = amgSolveReference(H, b, tol, maxit, zeros(size(b)));
+  expect(flag == flagr && iter == iterr && isequal(size(resvec), size(resvecr)), ...
+         '%s: flag %d and %d iterations, the Octave form %d and %d', name, flag, iter, flagr, iterr);
+  expect(norm(x - xr) <= 1e-10 * norm(xr) && abs(relres - relresr) <= 1e-10 * relresr ...
+         && max(abs(resvec - resvecr) ./ resvecr) <= 1e-8, ...
+         '%s: x differs by %g, relres %g and %g', name, norm(x - xr) / norm(xr), relres, relresr);
 end
 
 function checkHierarchy()
@@ -131,6 +145,7 @@ function checkResultsLikePcg()
   expect(flag == 1 && iter == 2 && numel(resvec) == 3 && relres > 1e-12 ...
          && abs(relres - norm(b - A * x) / norm(b)) <= 1e-14, ...
          'maxit 2: flag %d, iter %d, relres %g', flag, iter, relres);
+  expectReferenceSolve('maxit 2', H, b, 1e-12, 2, x, flag, relres, iter, resvec);
   warningState = warning('error', 'amgSolve:notConverged');
   restore = onCleanup(@() warning(warningState));
   expectError(@() amgSolve(H, b, 1e-12, 2), 'amgSolve:notConverged');
@@ -171,8 +186,9 @@ function checkNonsymmetric()
   % A negative definite matrix, accepted when the diagonal's sign is waived.
   N = -gallery('poisson', 24);
   H = amgSetup(N, 'positiveDiagonal', false, 'coarsest', 40);
-  [x, flag, relres] = amgSolve(H, b(1:576));
+  [x, flag, relres, iter, resvec] = amgSolve(H, b(1:576));
   expect(flag == 0 && relres <= 1e-8, 'negative definite: flag %d, relres %g', flag, relres);
+  expectReferenceSolve('negative definite', H, b(1:576), 1e-8, 100, x, flag, relres, iter, resvec);
 end
 
 function checkReports()

@@ -4,8 +4,6 @@
 
 namespace coarsen::reference {
 
-namespace {
-
 using Vector = std::vector<double>;
 
 // A x: over columns j, then rows i, y(i) = y(i) + A(i, j) * x(j).
@@ -21,6 +19,20 @@ Vector times(const DenseMatrix& a, const Vector& x) {
     return y;
 }
 
+// r - A x: t = r, then over columns j descending, then rows i ascending,
+// t(i) = t(i) - A(i, j) * x(j).
+Vector residual(const DenseMatrix& a, const Vector& r, const Vector& x) {
+    Vector t = r;
+    for (int32_t j = a.n - 1; j >= 0; --j) {
+        for (int32_t i = 0; i < a.n; ++i) {
+            if (a.stored[a.at(i, j)]) {
+                t[i] = t[i] - a.value[a.at(i, j)] * x[j];
+            }
+        }
+    }
+    return t;
+}
+
 double dot(const Vector& u, const Vector& v) {
     double s = 0.0;
     for (size_t i = 0; i < u.size(); ++i) {
@@ -28,6 +40,8 @@ double dot(const Vector& u, const Vector& v) {
     }
     return s;
 }
+
+namespace {
 
 Vector plus(const Vector& u, double a, const Vector& v) {  // u + a * v
     Vector y(u.size());
@@ -135,22 +149,21 @@ struct Cycle {
             return coarsestSolve(level, r);
         }
         Vector x = smooth(level, r, Vector(r.size(), 0.0));
-        const Vector residual = minus(r, 1.0, times(level.a, x));
+        const Vector rest = residual(level.a, r, x);
         Vector coarseR(static_cast<size_t>(level.coarseSize), 0.0);
         if (level.hasProlongation) {
-            // P' residual: per column j of P, over its rows i ascending.
+            // P' rest: per column j of P, over its rows i ascending.
             for (size_t j = 0; j < coarseR.size(); ++j) {
                 for (size_t i = 0; i < r.size(); ++i) {
                     if (level.prolongationStored[j * r.size() + i]) {
-                        coarseR[j] =
-                            coarseR[j] + level.prolongation[j * r.size() + i] * residual[i];
+                        coarseR[j] = coarseR[j] + level.prolongation[j * r.size() + i] * rest[i];
                     }
                 }
             }
         } else {
             for (size_t i = 0; i < r.size(); ++i) {
                 const size_t c = static_cast<size_t>(level.aggregate[i]) - 1;
-                coarseR[c] = coarseR[c] + residual[i];
+                coarseR[c] = coarseR[c] + rest[i];
             }
         }
         Vector coarseX;

@@ -41,6 +41,11 @@ struct StepCounts {
     int residualTwoSteps = 0;
 };
 
+/// A x: over columns j, then rows i, y(i) = y(i) + A(i, j) * x(j) from 0.
+std::vector<double> times(const DenseMatrix& a, const std::vector<double>& x);
+/// u' v: s = s + u(i) * v(i) over i ascending from 0.
+double dot(const std::vector<double>& u, const std::vector<double>& v);
+
 /// z = the cycle ('V', 'K' or 'W') of the hierarchy applied to r.
 std::vector<double> multilevelCycle(const std::vector<HierarchyLevel>& levels, char shape,
                                     const std::vector<double>& r, StepCounts& counts);

@@ -34,14 +34,30 @@ DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& agg
 
 namespace {
 
-void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x, int32_t i) {
+void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x, int32_t i,
+           bool forward) {
     double r = b[i];
-    for (int32_t j = 0; j < a.n; ++j) {
-        if (j != i && a.stored[a.at(j, i)]) {
+    auto subtract = [&](int32_t j) {
+        if (a.stored[a.at(j, i)]) {
             r = r - a.value[a.at(j, i)] * x[j];
         }
+    };
+    if (forward) {
+        for (int32_t j = i + 1; j < a.n; ++j) {
+            subtract(j);
+        }
+        for (int32_t j = 0; j < i; ++j) {
+            subtract(j);
+        }
+    } else {
+        for (int32_t j = i - 1; j >= 0; --j) {
+            subtract(j);
+        }
+        for (int32_t j = a.n - 1; j > i; --j) {
+            subtract(j);
+        }
     }
-    x[i] = r / a.value[a.at(i, i)];
+    x[i] = r * (1.0 / a.value[a.at(i, i)]);
 }
 
 }  // namespace
@@ -50,10 +66,10 @@ std::vector<double> symmetricGaussSeidel(const DenseMatrix& a, const std::vector
                                          std::vector<double> x, int32_t sweeps) {
     for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
         for (int32_t i = 0; i < a.n; ++i) {
-            relax(a, b, x, i);
+            relax(a, b, x, i, true);
         }
         for (int32_t i = a.n - 1; i >= 0; --i) {
-            relax(a, b, x, i);
+            relax(a, b, x, i, false);
         }
     }
     return x;

@@ -28,8 +28,9 @@ struct DenseMatrix {
 DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& aggregate, int32_t nc);
 
 /// `sweeps` symmetric Gauss-Seidel sweeps reading column i as row i: rows
-/// 0..n-1 then n-1..0, r = b(i), r -= A(j, i) * x(j) for stored j != i in
-/// ascending j, x(i) = r / A(i, i).
+/// 0..n-1 then n-1..0, r = b(i), r -= A(j, i) * x(j) for the stored j != i,
+/// going forward j > i ascending then j < i ascending, going back j < i
+/// descending then j > i descending; x(i) = r * (1 / A(i, i)).
 std::vector<double> symmetricGaussSeidel(const DenseMatrix& a, const std::vector<double>& b,
                                          std::vector<double> x, int32_t sweeps);
 

@@ -96,6 +96,29 @@ struct ThresholdCase {
     std::vector<double> expected;
 };
 
+// One factor for all columns only when every factor has the same bits: +0
+// and -0 differ, a NaN shares the bits of the same NaN.
+TEST(ScaleRow, FactorsShareBitsOnlyWhenEveryFactorHasTheFirstsBits) {
+    struct FactorCase {
+        const char* name;
+        std::vector<double> factors;
+        int32_t n;
+        bool shared;
+    };
+    const std::vector<FactorCase> cases = {
+        {"all ones", {1, 1, 1}, 3, true},
+        {"one column", {2}, 1, true},
+        {"no columns", {1}, 0, false},
+        {"the last factor differs", {1, 1, 2}, 3, false},
+        {"only factors past n differ", {1, 1, 2}, 2, true},
+        {"+0 and -0", {0.0, -0.0}, 2, false},
+        {"the same NaN", {nan, nan}, 2, true},
+    };
+    for (const FactorCase& c : cases) {
+        EXPECT_EQ(factorsShareBits(c.factors.data(), c.n), c.shared) << c.name;
+    }
+}
+
 // One row scaled by factors 1, then thresholded: the row minimum, the
 // ratios, and the kept entries counted in their columns.
 TEST(RowMinimumAndThreshold, OneRowAtATime) {

@@ -151,6 +151,29 @@ TEST(WeightsDifferential, RandomMatricesGiveTheReferenceBits) {
     }
 }
 
+// One factor for every column, which the pipeline applies without reading
+// a factor per entry, and the same with one column's factor changed (the
+// first, the last, or one past n, which must not matter).
+TEST(WeightsDifferential, UniformColumnFactorsGiveTheReferenceBits) {
+    std::mt19937 random(13);
+    const double factors[] = {1, 2, -0.5, 0, -0.0, nan, inf};
+    for (int trial = 0; trial < 2000; ++trial) {
+        Case c = randomCase(random);
+        const double factor = factors[random() % 7];
+        std::fill(c.columnScale.begin(), c.columnScale.end(), factor);
+        const int32_t n = c.matrix.n;
+        const int32_t changed[] = {-1, 0, n - 1, n};
+        const int32_t column = changed[random() % 4];
+        if (column >= 0 && static_cast<size_t>(column) < c.columnScale.size()) {
+            c.columnScale[static_cast<size_t>(column)] = factor == 1 ? -0.0 : 1.0;
+        }
+        expectSameAsReference(c, "uniform factors " + std::to_string(trial));
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 TEST(WeightsDifferential, BrokenInputsGiveTheReferenceError) {
     std::mt19937 random(11);
     for (int trial = 0; trial < 2000; ++trial) {

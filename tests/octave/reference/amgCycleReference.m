@@ -27,7 +27,8 @@ function x = cycleAt(H, level, r, cycle)
   aggregate = entry.aggregate;
   % The restriction P.' * residual: by the level's prolongation where it
   % holds one, else as sums over the aggregates, in the order of the
-  % unknowns.
+  % unknowns (the compiled cycle sums the residual over A's columns in
+  % descending order; Octave's product sums it its own way).
   smoothed = isfield(entry, 'prolongation') && ~isempty(entry.prolongation);
   if smoothed
     coarseR = entry.prolongation.' * (r - A * x);

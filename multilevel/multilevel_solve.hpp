@@ -1,0 +1,82 @@
+// The solve of A x = b on a hierarchy, A its first level's operator: an
+// outer Krylov method that accepts a preconditioner depending on its input
+// (the K-cycle does), one multilevel cycle per iteration, all in one call
+// with every working vector allocated once.
+//
+// Flexible conjugate gradients, for a hierarchy whose first level is
+// symmetric (each new direction made A-conjugate to the one before):
+//   r = b - A x;  norms[0] = |r|;  target = tolerance * |b|
+//   repeat:
+//     if norms[iter] <= target: r = b - A x (the true residual); stop with
+//       flag 0 if |r| <= target, else go on from this r
+//     stop (flag 1) after maxIterations iterations
+//     z = cycle(r); stop (flag 2) unless every z(i) is finite
+//     after the first iteration: z = z - ((z' q) / rho) * p
+//     p = z;  q = A p;  rho = p' q; stop (flag 4) unless rho is nonzero
+//       and finite
+//     alpha = (p' r) / rho;  step = alpha * p
+//     stop (flag 3) if step' step <= eps^2 * (x' x) (x would not change)
+//     x = x + step;  r = r - alpha * q;  norms[iter + 1] = |r|
+// On a stop with flag other than 0, x is the iterate of the smallest
+// updated residual when its true residual is smaller than the last
+// iterate's. relativeResidual = |b - A x| / |b| for the x returned; a
+// flag 0 whose relativeResidual exceeds the tolerance (rounding of the
+// division) becomes flag 1. For b = 0: x = 0, flag 0, no iteration,
+// norms = {0}.
+//
+// Every sum has one order, so the result is the same bits on every machine:
+//  - A x and u' v as level_products.hpp sums them; |u| = sqrt(u' u);
+//  - b - A x: the product first, then b(i) - (A x)(i) for every i;
+//  - every other vector update elementwise as written above, left to
+//    right (z(i) - c * p(i), x(i) + step(i), r(i) - alpha * q(i)), without
+//    fused multiply-adds; eps = 2^-52;
+//  - the cycle as multilevel_cycle.hpp says.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "interrupt_check.hpp"
+#include "multilevel_cycle.hpp"
+
+namespace coarsen {
+
+/// How the solve stopped; the numbers are those of the hosts' pcg.
+enum class SolveFlag : int32_t {
+    converged = 0,
+    iterationLimit = 1,
+    cycleNotFinite = 2,
+    stagnated = 3,
+    breakdown = 4
+};
+
+/// What the solve asks for.
+struct SolveSettings {
+    double tolerance = 1e-8;      ///< on |b - A x| / |b|, > 0
+    int32_t maxIterations = 100;  ///< 0 or more
+    /// Called after every iteration with its number (1, 2, ...) and its
+    /// updated relative residual |r| / |b|; nullptr for none.
+    void (*report)(int32_t iteration, double relativeResidual) = nullptr;
+};
+
+/// What the solve found.
+struct SolveOutcome {
+    SolveFlag flag = SolveFlag::iterationLimit;
+    int32_t iterations = 0;
+    double relativeResidual = 0.0;
+    std::vector<double> residualNorms;  ///< iterations + 1: |r| before the first and after each
+};
+
+/// Solves A x = b by flexible CG around the cycle of `shape` over `levels`
+/// (ending with the first coarsest level; the first level symmetric, no
+/// transpose kept). b and x hold n elements of the first level and do not
+/// overlap; x holds the start and receives the result. Polls `interrupt`
+/// before every iteration (counted as n + nnz of A) and inside every cycle.
+/// Throws std::bad_alloc, Interrupted or CycleBadDiagonal; x is then
+/// undefined.
+template <typename Index>
+void multilevelSolve(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                     const double* b, double* x, const SolveSettings& settings,
+                     SolveOutcome& outcome, InterruptCheck& interrupt);
+
+}  // namespace coarsen
