@@ -29,6 +29,8 @@ function problems = problemTable()
   neumannB = neumann * rand(1500, 1);                                % in its range
   smallNeumann = delaunayLaplacian(300);
   isolated = isolatedNodesGraph();
+  neumann1 = neumannPath(20000);                                     % singular
+  neumann1B = neumann1 * rand(20000, 1);
   few = {'coarsest', 40};
   problems = {
     '2-D Poisson',                 poisson2,    rand(576, 1),           few
@@ -39,6 +41,7 @@ function problems = problemTable()
     'Delaunay, +1 on A(1,1)',      shifted,     rand(1500, 1),          few
     'Neumann Laplacian',           neumann,     neumannB,               few
     'Neumann Laplacian, V-cycle',  neumann,     neumannB,               [few, {'cycle', 'V'}]
+    '1-D Neumann, smoothed',       neumann1,    neumann1B,              {'coarsest', 10}
     'isolated nodes, repeated diagonal', isolated, rand(size(isolated, 1), 1), {'coarsest', 10}
     'one level (direct solve)',    poisson2,    rand(576, 1),           {'coarsest', 1000}
     'Neumann, one level',          smallNeumann, smallNeumann * rand(300, 1), {}
@@ -130,9 +133,14 @@ function checkHierarchy()
          '2-D Poisson: a smoothed prolongation');
   H = amgSetup(gallery('poisson', 40), 'coarsest', 40, 'maxLevels', 2);
   expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'cholesky'), 'maxLevels 2: %d levels', numel(H));
-  % The coarsest solve of a singular level is the pseudo-inverse.
+  % The coarsest solve of a singular level is the pseudo-inverse, also
+  % where six levels of smoothed prolongations have left its pivots above
+  % 1e-10 of its diagonal.
   H = amgSetup(delaunayLaplacian(600), 'coarsest', 40);
   expect(strcmp(H(end).solver.kind, 'dense'), 'Neumann: coarsest solve %s', H(end).solver.kind);
+  H = amgSetup(neumannPath(20000), 'coarsest', 10);
+  expect(strcmp(H(end).solver.kind, 'dense') && ~isempty(H(1).prolongation), ...
+         '1-D Neumann: coarsest solve %s', H(end).solver.kind);
 end
 
 function checkResultsLikePcg()
@@ -275,6 +283,14 @@ function A = gridLaplacian3(side)
   T = spdiags([-e 2 * e -e], -1:1, side, side);
   I = speye(side);
   A = kron(kron(I, I), T) + kron(kron(I, T), I) + kron(kron(T, I), I);
+end
+
+function A = neumannPath(n)
+  % The Laplacian of a path of n nodes: singular, its strength graph a path.
+  e = ones(n, 1);
+  A = spdiags([-e 2 * e -e], -1:1, n, n);
+  A(1, 1) = 1;
+  A(n, n) = 1;
 end
 
 function A = anisotropicLaplacian(side, epsilon)
