@@ -22,6 +22,13 @@ inline double valueOrZero(double value, bool kept) {
     return value;
 }
 
+// Rows of at most this many entries are summed without a branch. In a
+// longer row the few entries to path members are far apart, the branch
+// nearly always goes the same way, and a branch-free sum would chain one
+// addition per entry (hub rows of thousands of entries: power-law graphs at
+// maxSize 8 were 3-7% slower summed that way).
+constexpr int32_t branchFreeRowLength = 16;
+
 // Adds to `sum`, in index order, the values of the entries of row `node`
 // whose column sits on the path in a slot before `slot`: the additions that
 // aggregateWeight makes for the member in that slot. The row's scan is
@@ -32,8 +39,16 @@ double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t*
     work += static_cast<int64_t>(span.last - span.first) + 2;
     const int32_t* colIndex = graph.colIndex;
     const double* value = graph.value;
+    if (rowLength(span) <= branchFreeRowLength) {
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            sum += valueOrZero(value[e], marks.isOnPathBefore(labels[colIndex[e] - 1], slot));
+        }
+        return sum;
+    }
     for (int32_t e = span.first; e <= span.last; ++e) {
-        sum += valueOrZero(value[e], marks.isOnPathBefore(labels[colIndex[e] - 1], slot));
+        if (marks.isOnPathBefore(labels[colIndex[e] - 1], slot)) {
+            sum += value[e];
+        }
     }
     return sum;
 }

@@ -6,6 +6,7 @@
 // again) down to a 16 x 16 grid solved by its dense inverse.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "interrupt_check.hpp"
 #include "l1_jacobi.hpp"
 #include "multilevel_cycle.hpp"
+#include "multilevel_solve.hpp"
 #include "row_start_from_columns.hpp"
 #include "test_columns.hpp"
 
@@ -243,7 +245,7 @@ void ColumnsFromRowStart(benchmark::State& state) {
 }
 
 // One cycle of the block hierarchy (its working vectors allocated in the
-// call, as every call of the module does).
+// call, as every call of multilevelCycle does).
 void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
     const BlockHierarchy& h = blockHierarchy();
     std::vector<double> z(problem().b.size());
@@ -255,8 +257,53 @@ void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
     report(state);
 }
 
+// One cycle of the block hierarchy applied again by the object that made
+// its working vectors once, as the solve applies it iteration after
+// iteration.
+void AppliedCycle(benchmark::State& state, coarsen::CycleShape shape) {
+    const BlockHierarchy& h = blockHierarchy();
+    std::vector<double> z(problem().b.size());
+    coarsen::InterruptCheck never;
+    coarsen::MultilevelCycle<Index> cycle(h.levels, shape, never);
+    for (auto _ : state) {
+        cycle.apply(problem().b.data(), z.data());
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+// A solve of eight flexible CG iterations around a cycle, in one call (its
+// working vectors allocated in the call): beside the V-cycle's time, whose
+// cost does not depend on its input as the K-cycle's does, what the outer
+// iteration costs.
+void SolveEightIterations(benchmark::State& state, coarsen::CycleShape shape) {
+    const BlockHierarchy& h = blockHierarchy();
+    std::vector<double> x(problem().b.size());
+    coarsen::SolveSettings settings;
+    settings.tolerance = 1e-300;
+    settings.maxIterations = 8;
+    coarsen::InterruptCheck never;
+    for (auto _ : state) {
+        std::fill(x.begin(), x.end(), 0.0);
+        coarsen::SolveOutcome outcome;
+        coarsen::multilevelSolve(h.levels, shape, problem().b.data(), x.data(), settings, outcome,
+                                 never);
+        if (outcome.iterations != 8) {
+            state.SkipWithError("the solve stopped before its eighth iteration");
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["per iteration ms"] =
+        benchmark::Counter(8e-3 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    report(state);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(AppliedCycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveEightIterations, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveEightIterations, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);

@@ -17,15 +17,15 @@
 
 namespace coarsen {
 
-// More levels than any hierarchy amgSetup makes (it stops at 25 by
-// default, and every level at most 0.9 of the one above), and few enough
-// that the cycle's recursion, two frames a level, stays small on the stack.
+/// More levels than any hierarchy amgSetup makes (it stops at 25 by
+/// default, and every level at most 0.9 of the one above), and few enough
+/// that the cycle's recursion, two frames a level, stays small on the stack.
 constexpr size_t mostLevels = 1000;
 
 using HierarchyLevel = CycleLevel<mwIndex>;
 using HierarchyMatrix = CompressedColumns<mwIndex>;
 
-// The hierarchy argument: every fault names H(level).field.
+/// The hierarchy argument: every fault names H(level).field.
 struct Hierarchy {
     const Gateway& gateway;
     const mxArray* array;
@@ -123,6 +123,7 @@ struct Hierarchy {
     }
 };
 
+/// A triangular factor holds no entry on the wrong side of its diagonal.
 inline void requireTriangle(const Hierarchy& h, size_t level, const char* path,
                             const mxArray* value, const HierarchyMatrix& a, bool upper) {
     for (int32_t j = 0; j < a.n; ++j) {
@@ -135,6 +136,7 @@ inline void requireTriangle(const Hierarchy& h, size_t level, const char* path,
     }
 }
 
+/// A 1-based order: n whole numbers, each of 1..n once.
 inline const double* permutation(const Hierarchy& h, size_t level, const char* path,
                                  const mxArray* value, int32_t n) {
     const double* order = h.doubles(level, path, value, static_cast<size_t>(n));
@@ -150,6 +152,7 @@ inline const double* permutation(const Hierarchy& h, size_t level, const char* p
     return order;
 }
 
+/// The coarsest level's solve of order n, its factors checked.
 inline DirectSolve<mwIndex> readSolver(const Hierarchy& h, size_t level, const mxArray* solver,
                                        int32_t n) {
     if (!mxIsStruct(solver) || mxGetNumberOfElements(solver) != 1) {
@@ -195,7 +198,7 @@ inline DirectSolve<mwIndex> readSolver(const Hierarchy& h, size_t level, const m
     return solve;
 }
 
-// H(1).A, once H is checked to be a non-empty struct array.
+/// H(1).A, once H is checked to be a non-empty struct array.
 inline HierarchyMatrix readFirstOperator(const Hierarchy& h) {
     if (!mxIsStruct(h.array) || mxGetNumberOfElements(h.array) == 0) {
         failCall(h.gateway, "badHierarchy",
@@ -205,7 +208,7 @@ inline HierarchyMatrix readFirstOperator(const Hierarchy& h) {
     return h.sparse(0, "A", h.field(0, "A"), -1);
 }
 
-// The levels down to the first coarsest one, their first order n.
+/// The levels down to the first coarsest one, their first order n.
 inline std::vector<HierarchyLevel> readLevels(const Hierarchy& h, int32_t n) {
     std::vector<HierarchyLevel> levels;
     const size_t count = mxGetNumberOfElements(h.array);
@@ -261,6 +264,7 @@ inline std::vector<HierarchyLevel> readLevels(const Hierarchy& h, int32_t n) {
     }
 }
 
+/// 'V', 'K' or 'W' in either case (Module:badCycle otherwise).
 inline CycleShape readShape(const Gateway& gateway, const mxArray* value) {
     char text[4] = {};
     if (mxIsChar(value) && mxGetNumberOfElements(value) == 1 &&
@@ -283,7 +287,7 @@ inline CycleShape readShape(const Gateway& gateway, const mxArray* value) {
              describeArray(value).c_str());
 }
 
-// Module:badDiagonal for the zero diagonal a cycle's Gauss-Seidel met.
+/// Module:badDiagonal for the zero diagonal a cycle's Gauss-Seidel met.
 [[noreturn]] inline void failBadDiagonal(const Gateway& gateway, const CycleBadDiagonal& bad) {
     failCall(gateway, "badDiagonal",
              "H(%d).A(%d,%d) is zero or not stored: Gauss-Seidel needs every diagonal entry "

@@ -2,8 +2,9 @@
 //                      multilevelSolve(H, b, x0, tol, maxit, verbose)
 //
 // The whole solve of A x = b, A = H(1).A, on the hierarchy H of amgSetup in
-// one call: flexible CG around the cycle that H(1).options.cycle names,
-// the hierarchy read in place as multilevelCycle reads it, every working
+// one call: flexible CG (flexible GMRES(30) where H(1).transposed is not
+// empty) around the cycle that H(1).options.cycle names, the hierarchy
+// read in place as multilevelCycle reads it, every working
 // vector allocated once (see multilevel_solve.hpp for the method and the
 // order of every sum). x0 is the start; verbose (optional, default false)
 // prints every iteration's relative residual. The results are shaped as
@@ -76,10 +77,6 @@ void runSolve(const Gateway& gateway) {
     const Hierarchy h{gateway, gateway.prhs[0]};
     const HierarchyMatrix first = readFirstOperator(h);
     const int32_t n = first.n;
-    if (mxGetNumberOfElements(h.field(0, "transposed")) > 0) {
-        failCall(gateway, "badHierarchy",
-                 "H(1).transposed is not empty: flexible CG solves a symmetric H(1).A only");
-    }
     const double* b = readFiniteVector(gateway, 1, "b", n);
     const double* x0 = readFiniteVector(gateway, 2, "x0", n);
     SolveSettings settings;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 
 #include "level_products.hpp"
@@ -34,10 +35,13 @@ bool allFinite(const double* z, size_t n) {
     return true;
 }
 
-// The solve's vectors and state. The iterates live in three buffers, the
-// result x among them: the current one, the best so far (often the same)
-// and a third that the next iterate is written into, so that keeping the
-// best iterate never copies a vector.
+// The solve's vectors and state. Three roles share up to three buffers,
+// the result x among them: the current iterate, the best so far (most
+// often the same) and the scratch that receives the cycle's z and then,
+// once z has become the direction p, the next iterate. The old iterate's
+// buffer becomes the next scratch unless it holds the best one; only then
+// is a third buffer taken. So keeping the best iterate copies no vector,
+// and a solve whose residual falls at every step touches no memory for it.
 template <typename Index>
 class FlexibleConjugateGradients {
   public:
@@ -48,13 +52,13 @@ class FlexibleConjugateGradients {
           cycle_(levels, shape, interrupt),
           interrupt_(interrupt),
           r_(n_),
-          z_(n_),
+          zStorage_(n_),
           p_(n_),
           q_(n_),
-          spare_{WorkingVector<double>(n_), WorkingVector<double>(n_)},
-          iterates_{x, spare_[0].data(), spare_[1].data()},
+          result_(x),
           current_(x),
-          best_(x) {}
+          best_(x),
+          scratch_(zStorage_.data()) {}
 
     void solve(const double* b, double normB, const SolveSettings& settings,
                SolveOutcome& outcome) {
@@ -78,18 +82,19 @@ class FlexibleConjugateGradients {
                 break;
             }
             countWork(interrupt_, work);
-            cycle_.apply(r_.data(), z_.data());
-            if (!newDirection(iteration == 0)) {
+            cycle_.apply(r_.data(), scratch_);
+            double rho = 0.0;
+            double pr = 0.0;
+            if (!newDirection(iteration == 0, rho, pr)) {
                 flag = SolveFlag::cycleNotFinite;
                 break;
             }
-            const double rho = dot(p_.data(), q_.data(), n_);
             if (!(rho != 0.0 && std::isfinite(rho))) {
                 flag = SolveFlag::breakdown;
                 break;
             }
             rho_ = rho;
-            const double alpha = dot(p_.data(), r_.data(), n_) / rho;
+            const double alpha = pr / rho;
             double updatedNorm = 0.0;
             if (!step(alpha, updatedNorm)) {
                 flag = SolveFlag::stagnated;
@@ -101,6 +106,7 @@ class FlexibleConjugateGradients {
                 best_ = current_;
                 bestNorm = updatedNorm;
             }
+            freeScratch();
             if (settings.report != nullptr) {
                 settings.report(iteration, updatedNorm / normB);
             }
@@ -115,23 +121,21 @@ class FlexibleConjugateGradients {
                 }
             }
         }
-        if (current_ != iterates_[0]) {
-            std::copy(current_, current_ + n_, iterates_[0]);
+        if (current_ != result_) {
+            std::copy(current_, current_ + n_, result_);
         }
         outcome.iterations = iteration;
         outcome.relativeResidual = trueNorm / normB;
-        if (flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
-            flag = SolveFlag::iterationLimit;
-        }
         outcome.flag = flag;
     }
 
   private:
     // p = z, after the first iteration z - ((z' q) / rho) * p, and q = A p
-    // (each p(j) formed as the product reaches column j). False when z is
-    // not finite everywhere.
-    bool newDirection(bool first) {
-        const double* z = z_.data();
+    // (each p(j) formed as the product reaches column j); rho = p' q and
+    // pr = p' r. False when z is not finite everywhere.
+    bool newDirection(bool first, double& rho, double& pr) {
+        const double* z = scratch_;
+        const double* r = r_.data();
         double* p = p_.data();
         double* q = q_.data();
         double c = 0.0;
@@ -158,20 +162,21 @@ class FlexibleConjugateGradients {
                 q[a_.rowIndex[e]] += a_.value[e] * pj;
             }
         }
+        // p' q and p' r in one pass, each summed as dot sums it.
+        rho = 0.0;
+        pr = 0.0;
+        for (size_t i = 0; i < n_; ++i) {
+            rho += p[i] * q[i];
+            pr += p[i] * r[i];
+        }
         return true;
     }
 
-    // The next iterate x + alpha * p, into a buffer that is neither the
-    // current nor the best iterate, and r = r - alpha * q; false (the
-    // current iterate kept) when the step is below x's rounding.
+    // The next iterate x + alpha * p, into the scratch, and
+    // r = r - alpha * q; false (the current iterate kept) when the step is
+    // below x's rounding.
     bool step(double alpha, double& updatedNorm) {
-        double* next = iterates_[0];
-        for (double* candidate : iterates_) {
-            if (candidate != current_ && candidate != best_) {
-                next = candidate;
-                break;
-            }
-        }
+        double* next = scratch_;
         const double* x = current_;
         const double* p = p_.data();
         const double* q = q_.data();
@@ -191,21 +196,223 @@ class FlexibleConjugateGradients {
         if (stepSquared <= eps * eps * xSquared) {
             return false;
         }
+        previous_ = current_;
         current_ = next;
         updatedNorm = std::sqrt(rSquared);
         return true;
+    }
+
+    // A scratch buffer that is neither the current nor the best iterate:
+    // the previous iterate's, or else the third buffer, taken the first
+    // time it is needed.
+    void freeScratch() {
+        if (previous_ != best_) {
+            scratch_ = previous_;
+            return;
+        }
+        if (third_.empty()) {
+            third_.resize(n_);
+        }
+        for (double* buffer : {result_, zStorage_.data(), third_.data()}) {
+            if (buffer != current_ && buffer != best_) {
+                scratch_ = buffer;
+                return;
+            }
+        }
     }
 
     const CompressedColumns<Index>& a_;
     size_t n_;
     MultilevelCycle<Index> cycle_;
     InterruptCheck& interrupt_;
-    WorkingVector<double> r_, z_, p_, q_;
-    WorkingVector<double> spare_[2];
-    double* iterates_[3];
+    WorkingVector<double> r_, zStorage_, p_, q_;
+    WorkingVector<double> third_;  // empty until the previous iterate is the best
+    double* result_;               // the host's x
     double* current_;
     double* best_;
+    double* scratch_;
+    double* previous_ = nullptr;
     double rho_ = 0.0;  // p' q of the previous direction
+};
+
+// A plane rotation that zeroes c in (a, c), as multilevel_solve.hpp defines
+// it.
+struct Rotation {
+    double cosine = 1.0;
+    double sine = 0.0;
+
+    void apply(double& p, double& q) const {
+        const double first = cosine * p + sine * q;
+        q = cosine * q - sine * p;
+        p = first;
+    }
+};
+
+Rotation rotationZeroing(double a, double c) {
+    if (c == 0.0) {
+        return {};
+    }
+    const double t = std::max(std::fabs(a), std::fabs(c));
+    const double scaledA = a / t;
+    const double scaledC = c / t;
+    const double rho = t * std::sqrt(scaledA * scaledA + scaledC * scaledC);
+    return {a / rho, c / rho};
+}
+
+// Flexible GMRES, restarted every `restart` steps: the directions v(j) and
+// their cycles z(j) of one restart are kept, n each.
+template <typename Index>
+class FlexibleGMRES {
+  public:
+    static constexpr int32_t restart = 30;
+
+    FlexibleGMRES(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
+                  InterruptCheck& interrupt, int32_t maxIterations)
+        : a_(levels[0].a),
+          n_(static_cast<size_t>(a_.n)),
+          steps_(static_cast<size_t>(std::max(1, std::min(restart, maxIterations)))),
+          cycle_(levels, shape, interrupt),
+          interrupt_(interrupt),
+          r_(n_),
+          v_(n_ * (steps_ + 1)),
+          z_(n_ * steps_),
+          h_((steps_ + 1) * steps_),
+          g_(steps_ + 1),
+          y_(steps_),
+          rotations_(steps_) {}
+
+    void solve(const double* b, double* x, double normB, const SolveSettings& settings,
+               SolveOutcome& outcome) {
+        const double target = settings.tolerance * normB;
+        const int64_t work = static_cast<int64_t>(n_) + static_cast<int64_t>(a_.entryCount());
+        std::vector<double>& norms = outcome.residualNorms;
+        double residualNorm = residual(a_, b, x, r_.data());
+        norms.assign(1, residualNorm);
+        SolveFlag flag = SolveFlag::iterationLimit;
+        int32_t iteration = 0;
+        while (iteration < settings.maxIterations && residualNorm > target) {
+            const size_t most = static_cast<size_t>(
+                std::min<int64_t>(restart, int64_t{settings.maxIterations} - iteration));
+            const double beta = residualNorm;
+            double* first = direction(0);
+            for (size_t i = 0; i < n_; ++i) {
+                first[i] = r_[i] / beta;
+            }
+            std::fill(g_.begin(), g_.end(), 0.0);
+            g_[0] = beta;
+            size_t steps = 0;
+            for (size_t j = 0; j < most; ++j) {
+                countWork(interrupt_, work);
+                double* z = preconditioned(j);
+                cycle_.apply(direction(j), z);
+                if (!allFinite(z, n_)) {
+                    flag = SolveFlag::cycleNotFinite;
+                    break;
+                }
+                double* w = direction(j + 1);
+                multiply(a_, z, w);
+                orthogonalize(j, w);
+                const double below = std::sqrt(dot(w, w, n_));
+                entry(j + 1, j) = below;
+                steps = j + 1;
+                ++iteration;
+                for (size_t i = 0; i < j; ++i) {
+                    rotations_[i].apply(entry(i, j), entry(i + 1, j));
+                }
+                rotations_[j] = rotationZeroing(entry(j, j), below);
+                rotations_[j].apply(entry(j, j), entry(j + 1, j));
+                rotations_[j].apply(g_[j], g_[j + 1]);
+                const double estimate = std::fabs(g_[j + 1]);
+                norms.push_back(estimate);
+                if (settings.report != nullptr) {
+                    settings.report(iteration, estimate / normB);
+                }
+                if (below == 0.0 || estimate <= target) {
+                    break;
+                }
+                for (size_t i = 0; i < n_; ++i) {
+                    w[i] = w[i] / below;
+                }
+            }
+            if (steps == 0) {
+                break;
+            }
+            if (!solveTriangle(steps)) {
+                flag = SolveFlag::breakdown;
+                break;
+            }
+            addCorrection(steps, x);
+            residualNorm = residual(a_, b, x, r_.data());
+            if (flag == SolveFlag::cycleNotFinite) {
+                break;
+            }
+        }
+        if (residualNorm <= target) {
+            flag = SolveFlag::converged;
+        }
+        outcome.iterations = iteration;
+        outcome.relativeResidual = residualNorm / normB;
+        outcome.flag = flag;
+    }
+
+  private:
+    double* direction(size_t j) { return v_.data() + j * n_; }
+    double* preconditioned(size_t j) { return z_.data() + j * n_; }
+    double& entry(size_t i, size_t j) { return h_[j * (steps_ + 1) + i]; }
+
+    // Modified Gram-Schmidt of w against v(0..j): each update of w fused
+    // with the next product, which reads w(i) as soon as it is updated.
+    void orthogonalize(size_t j, double* w) {
+        double product = dot(direction(0), w, n_);
+        for (size_t i = 0; i <= j; ++i) {
+            entry(i, j) = product;
+            const double* v = direction(i);
+            const double* next = i < j ? direction(i + 1) : nullptr;
+            double s = 0.0;
+            for (size_t k = 0; k < n_; ++k) {
+                const double updated = w[k] - product * v[k];
+                w[k] = updated;
+                if (next != nullptr) {
+                    s += next[k] * updated;
+                }
+            }
+            product = s;
+        }
+    }
+
+    // y = R \ g over the first `steps` rows; false when y is not finite.
+    bool solveTriangle(size_t steps) {
+        bool finite = true;
+        for (size_t k = steps; k-- > 0;) {
+            double t = g_[k];
+            for (size_t l = k + 1; l < steps; ++l) {
+                t = t - entry(k, l) * y_[l];
+            }
+            y_[k] = t / entry(k, k);
+            finite = finite && std::isfinite(y_[k]);
+        }
+        return finite;
+    }
+
+    // x = x + Z y.
+    void addCorrection(size_t steps, double* x) {
+        for (size_t i = 0; i < n_; ++i) {
+            double sum = 0.0;
+            for (size_t k = 0; k < steps; ++k) {
+                sum = sum + preconditioned(k)[i] * y_[k];
+            }
+            x[i] = x[i] + sum;
+        }
+    }
+
+    const CompressedColumns<Index>& a_;
+    size_t n_;
+    size_t steps_;  // the most steps of a restart
+    MultilevelCycle<Index> cycle_;
+    InterruptCheck& interrupt_;
+    WorkingVector<double> r_, v_, z_;
+    std::vector<double> h_, g_, y_;
+    std::vector<Rotation> rotations_;
 };
 
 }  // namespace
@@ -224,8 +431,16 @@ void multilevelSolve(const std::vector<CycleLevel<Index>>& levels, CycleShape sh
         outcome.residualNorms.assign(1, 0.0);
         return;
     }
-    FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);
-    method.solve(b, normB, settings, outcome);
+    if (levels[0].hasTransposed) {
+        FlexibleGMRES<Index> method(levels, shape, interrupt, settings.maxIterations);
+        method.solve(b, x, normB, settings, outcome);
+    } else {
+        FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);
+        method.solve(b, normB, settings, outcome);
+    }
+    if (outcome.flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
+        outcome.flag = SolveFlag::iterationLimit;  // the rounding of the division
+    }
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)

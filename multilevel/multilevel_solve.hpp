@@ -24,12 +24,42 @@
 // division) becomes flag 1. For b = 0: x = 0, flag 0, no iteration,
 // norms = {0}.
 //
+// Flexible GMRES restarted every 30 iterations, for a hierarchy whose first
+// level keeps its transpose (not symmetric); right-preconditioned, each
+// preconditioned direction kept:
+//   r = b - A x;  norms[0] = |r|
+//   while iter < maxIterations and |r| > target: a restart of
+//     m = min(30, maxIterations - iter) steps at most, from beta = |r|,
+//     v(1) = r / beta, g = (beta, 0, ..., 0):
+//     step j = 1, 2, ...: z(j) = cycle(v(j)), stop (flag 2) unless finite;
+//       w = A z(j); for i = 1..j (modified Gram-Schmidt): h(i, j) = v(i)' w,
+//       w = w - h(i, j) * v(i); h(j + 1, j) = |w|; iter = iter + 1;
+//       the rotations of the earlier steps applied to column j, a new one
+//       made from (h(j, j), h(j + 1, j)) and applied to it and to g;
+//       norms[iter] = |g(j + 1)| (the least-squares residual); the restart
+//       ends when h(j + 1, j) = 0 or norms[iter] <= target, else
+//       v(j + 1) = w / h(j + 1, j)
+//     y from the rotated triangle R y = g (back substitution); stop
+//     (flag 4) unless every y(k) is finite; x = x + Z y; r = b - A x
+//     (and stop after a flag 2)
+//   flag 0 once |r| <= target.
+//   A rotation of (a, c) with c = 0 is the identity; otherwise, with
+//   t = max(|a|, |c|), rho = t * sqrt((a / t)^2 + (c / t)^2), cosine a / rho
+//   and sine c / rho, (p, q) becomes (cos * p + sin * q, cos * q - sin * p)
+//   and h(j, j) becomes rho. Back substitution: y(k) = (g(k) - R(k, k + 1)
+//   y(k + 1) - R(k, k + 2) y(k + 2) - ...) / R(k, k), the products taken
+//   off in ascending order; Z y = 0 + Z(:, 1) y(1) + Z(:, 2) y(2) + ...,
+//   left to right, then x + (Z y).
+// relativeResidual = |b - A x| / |b| for the last x, with flag 0 becoming
+// flag 1 as above.
+//
 // Every sum has one order, so the result is the same bits on every machine:
 //  - A x and u' v as level_products.hpp sums them; |u| = sqrt(u' u);
 //  - b - A x: the product first, then b(i) - (A x)(i) for every i;
 //  - every other vector update elementwise as written above, left to
-//    right (z(i) - c * p(i), x(i) + step(i), r(i) - alpha * q(i)), without
-//    fused multiply-adds; eps = 2^-52;
+//    right (z(i) - c * p(i), x(i) + step(i), r(i) - alpha * q(i),
+//    w(i) - h * v(i), w(i) / h, r(i) / beta), without fused
+//    multiply-adds; eps = 2^-52;
 //  - the cycle as multilevel_cycle.hpp says.
 #pragma once
 
@@ -67,9 +97,10 @@ struct SolveOutcome {
     std::vector<double> residualNorms;  ///< iterations + 1: |r| before the first and after each
 };
 
-/// Solves A x = b by flexible CG around the cycle of `shape` over `levels`
-/// (ending with the first coarsest level; the first level symmetric, no
-/// transpose kept). b and x hold n elements of the first level and do not
+/// Solves A x = b around the cycle of `shape` over `levels` (ending with the
+/// first coarsest level): flexible CG when the first level keeps no
+/// transpose, flexible GMRES(30) when it does. b and x hold n elements of
+/// the first level and do not
 /// overlap; x holds the start and receives the result. Polls `interrupt`
 /// before every iteration (counted as n + nnz of A) and inside every cycle.
 /// Throws std::bad_alloc, Interrupted or CycleBadDiagonal; x is then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are
-# missing, and says which. Usage: install-deps.sh [build|test|demo|bench]
+# missing, and says which. Usage: install-deps.sh [build|test|demo|bench|traffic]
 set -eu
 purpose=${1:-test}
 # The Octave modules need only Octave's build command and a C++17 compiler;
@@ -14,6 +14,8 @@ pictures="gnuplot-nox fonts-freefont-otf"
 case "$purpose" in
   demo) packages="$packages $pictures" ;;
   build|bench) packages="$packages $cmake_builds" ;;
+  # bench/korvane_traffic.sh: the cache simulation
+  traffic) packages="$packages $cmake_builds valgrind" ;;
   test) packages="$packages $cmake_builds clang libclang-rt-14-dev $pictures" ;;
   *) echo "install-deps.sh: unknown purpose $purpose" >&2; exit 2 ;;
 esac

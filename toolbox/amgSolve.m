@@ -13,10 +13,9 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %   iterations and the starting vector (empty for the defaults 1e-8, 100
 %   and zeros).
 %
-%   The flexible CG runs compiled (MULTILEVELSOLVE: the whole solve in one
-%   call, every sum in one order, so its results are the same bits on
-%   every machine); the flexible GMRES runs in Octave around the compiled
-%   cycle.
+%   The solve runs compiled (MULTILEVELSOLVE: the whole solve in one call,
+%   every sum in one order, so its results are the same bits on every
+%   machine).
 %
 %   [X, FLAG, RELRES, ITER, RESVEC] = AMGSOLVE(...) also returns, as pcg
 %   does:
@@ -87,26 +86,9 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
   end
 
   verbose = H(1).options.verbose;
-  normB = norm(b);
-  if normB == 0
-    x = zeros(n, 1);
-    flag = 0;
-    relres = 0;
-    iter = 0;
-    resvec = 0;
-    return;
-  end
-  if isempty(H(1).transposed)
-    % The whole flexible CG in one compiled call (maxit beyond 2^31 - 1 is
-    % no limit that a solve could reach).
-    [x, flag, relres, iter, resvec] = multilevelSolve(H, b, x, tol, min(maxit, 2^31 - 1), verbose);
-  else
-    [x, flag, iter, resvec] = flexibleGMRES(H, b, x, tol * normB, maxit, verbose);
-    relres = norm(b - A * x) / normB;
-    if flag == 0 && relres > tol
-      flag = 1;   % the updated residual had drifted from the true one
-    end
-  end
+  % The whole solve in one compiled call (maxit beyond 2^31 - 1 is no limit
+  % that a solve could reach).
+  [x, flag, relres, iter, resvec] = multilevelSolve(H, b, x, tol, min(maxit, 2^31 - 1), verbose);
   if verbose
     fprintf('amgSolve: flag %d after %d iterations, relative residual %.3e\n', flag, iter, relres);
   end
@@ -115,68 +97,4 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
             'amgSolve: stopped with flag %d after %d iterations at relative residual %.3e', ...
             flag, iter, relres);
   end
-end
-
-function [x, flag, iter, resvec] = flexibleGMRES(H, b, x, target, maxit, verbose)
-  % Right-preconditioned GMRES that keeps each preconditioned direction,
-  % restarted every 30 iterations from the true residual.
-  A = H(1).A;
-  restart = 30;
-  r = b - A * x;
-  resvec = zeros(maxit + 1, 1);
-  resvec(1) = norm(r);
-  flag = 1;
-  iter = 0;
-  n = numel(b);
-  while iter < maxit && norm(r) > target
-    beta = norm(r);
-    m = min(restart, maxit - iter);
-    V = zeros(n, m + 1);
-    Z = zeros(n, m);
-    Hess = zeros(m + 1, m);
-    V(:, 1) = r / beta;
-    steps = 0;
-    for j = 1:m
-      Z(:, j) = amgCycle(H, V(:, j));
-      if ~all(isfinite(Z(:, j)))
-        flag = 2;
-        break;
-      end
-      w = A * Z(:, j);
-      for i = 1:j
-        Hess(i, j) = V(:, i).' * w;
-        w = w - Hess(i, j) * V(:, i);
-      end
-      Hess(j + 1, j) = norm(w);
-      steps = j;
-      iter = iter + 1;
-      e1 = [beta; zeros(j, 1)];
-      y = Hess(1:j + 1, 1:j) \ e1;
-      resvec(iter + 1) = norm(e1 - Hess(1:j + 1, 1:j) * y);
-      if verbose
-        fprintf('amgSolve: iteration %d, relative residual %.3e\n', iter, resvec(iter + 1) / norm(b));
-      end
-      if Hess(j + 1, j) == 0 || resvec(iter + 1) <= target
-        break;
-      end
-      V(:, j + 1) = w / Hess(j + 1, j);
-    end
-    if steps == 0
-      break;
-    end
-    y = Hess(1:steps + 1, 1:steps) \ [beta; zeros(steps, 1)];
-    if ~all(isfinite(y))
-      flag = 4;
-      break;
-    end
-    x = x + Z(:, 1:steps) * y;
-    r = b - A * x;
-    if flag == 2
-      break;
-    end
-  end
-  if norm(r) <= target
-    flag = 0;
-  end
-  resvec = resvec(1:iter + 1);
 end

@@ -1,7 +1,7 @@
 // Fuzzes multilevelSolve through the stand-in host: the hierarchies of
 // fuzz_hierarchy.hpp (often with one fault put in), b and x0 of any values,
 // tolerances of every kind, a few iterations, printed or not. A valid call
-// gives the plain flexible CG's bits in pcg's shapes, or badDiagonal
+// gives the plain flexible CG's or GMRES's bits in pcg's shapes, or badDiagonal
 // exactly when a cycle ran into a Gauss-Seidel level with a zero or missing
 // diagonal; every invalid one the error of the first fault the gateway
 // checks.
@@ -64,12 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         standin::destroyAll(outcome.results);
         return 0;
     }
-    // The gateway's order of checks: H(1) (a transpose that is not empty),
-    // b and x0, tol, then the rest of the hierarchy.
+    // The gateway's order of checks: H(1).A's order, b and x0, tol, then the
+    // rest of the hierarchy.
     std::string expectedError;
-    if ((plain[0].hasTransposed && first > 0) || (fault.transposedSet && fault.level == 0)) {
-        expectedError = "multilevelSolve:badHierarchy";
-    } else if (fault.operatorResized && fault.level == 0) {
+    if (fault.operatorResized && fault.level == 0) {
         expectedError = "multilevelSolve:badSize";
     } else if (!allFinite(b) || !allFinite(x0)) {
         expectedError = "multilevelSolve:badVector";
@@ -84,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     }
     const char shape = static_cast<char>(std::toupper(hierarchy.cycle[0]));
-    const coarsen::reference::SolveResult expected = coarsen::reference::flexibleConjugateGradients(
-        plain, shape, b, x0, tolerance, maxIterations);
+    const coarsen::reference::SolveResult expected =
+        coarsen::reference::solve(plain, shape, b, x0, tolerance, maxIterations);
     if (hasZeroGaussSeidelDiagonal(plain) && expected.cycles > 0) {
         require(outcome.failed && outcome.identifier == "multilevelSolve:badDiagonal",
                 "a zero or missing diagonal not reported");

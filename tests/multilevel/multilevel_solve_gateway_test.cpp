@@ -29,7 +29,7 @@ std::vector<double> startOf(int32_t n) {
 }
 
 TEST(MultilevelSolveGateway, GivesThePlainSolvesBitsShapedAsPcgsResults) {
-    for (const size_t recipeNumber : {0u, 1u, 5u}) {
+    for (const size_t recipeNumber : {0u, 1u, 5u, 3u}) {  // the last flexible GMRES's
         const HierarchyRecipe recipe = hierarchyRecipes()[recipeNumber];
         const TestHierarchy<size_t> h = makeHierarchy<size_t>(recipe);
         const std::vector<double> b = awkwardVector(recipe.n, 40);
@@ -37,8 +37,7 @@ TEST(MultilevelSolveGateway, GivesThePlainSolvesBitsShapedAsPcgsResults) {
         for (const auto& [tolerance, maxIterations] :
              std::vector<std::pair<double, int32_t>>{{1e-10, 50}, {1e-14, 2}}) {
             const coarsen::reference::SolveResult expected =
-                coarsen::reference::flexibleConjugateGradients(h.plain, 'K', b, x0, tolerance,
-                                                               maxIterations);
+                coarsen::reference::solve(h.plain, 'K', b, x0, tolerance, maxIterations);
             for (int nlhs = 0; nlhs <= 5; ++nlhs) {
                 const std::string name = std::string(recipe.name) + ", maxit " +
                                          std::to_string(maxIterations) + ", " +
@@ -105,7 +104,6 @@ TEST(MultilevelSolveGateway, PrintsEachIterationWhenVerbose) {
 
 TEST(MultilevelSolveGateway, RejectsBadArgumentsWithTheirErrors) {
     const TestHierarchy<size_t> h = makeHierarchy<size_t>(hierarchyRecipes()[5]);  // n = 12
-    const TestHierarchy<size_t> nonsymmetric = makeHierarchy<size_t>(hierarchyRecipes()[6]);
     auto H = [&h] { return hierarchyArgument(h); };
     auto v = [] { return standin::makeDoubles(awkwardVector(12, 3)); };
     auto number = standin::makeScalar;
@@ -129,11 +127,6 @@ TEST(MultilevelSolveGateway, RejectsBadArgumentsWithTheirErrors) {
          1,
          "multilevelSolve:badHierarchy",
          "H must be a non-empty struct array"},
-        {"H keeps its transpose",
-         {hierarchyArgument(nonsymmetric), v(), v(), number(1e-8), number(5)},
-         1,
-         "multilevelSolve:badHierarchy",
-         "H(1).transposed is not empty"},
         {"b int32",
          {H(), standin::makeInt32s(std::vector<int32_t>(12, 1)), v(), number(1e-8), number(5)},
          1,

@@ -1,8 +1,8 @@
-// The compiled solve against the plain flexible CG kept in the tests, bit
-// for bit (x, flag, iterations, relative residual, every residual norm), on
-// the symmetric hierarchies in the hosts' index types, with a case for
-// every way the solve stops and for the best iterate returned on failure;
-// its reports and its interrupts.
+// The compiled solve against the plain flexible CG and flexible GMRES kept
+// in the tests, bit for bit (x, flag, iterations, relative residual, every
+// residual norm), on hierarchies of both kinds in the hosts' index types,
+// with a case for every way each method stops, a restart, and the best
+// iterate returned on failure; its reports and its interrupts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,17 +25,37 @@ using namespace coarsen::testing;
 
 struct SolveCase {
     const char* name;
-    size_t recipe;  ///< in hierarchyRecipes(), a symmetric one
+    size_t recipe;  ///< in hierarchyRecipes()
     char shape;
     double bScale;   ///< b = bScale * awkward values (0: b = 0) ...
     bool bNearAx0;   ///< ... + A x0
     double x0Scale;  ///< x0 = x0Scale * awkward values
     double tolerance;
     int32_t maxIterations;
-    /// Damage done to the coarsest level's dense inverse (both forms share it).
-    std::function<void(std::vector<double>& inverse)> damage;
+    /// Damage done to the plain levels (the compressed views read their
+    /// sweeps and the dense inverse from them).
+    std::function<void(std::vector<reference::HierarchyLevel>& plain)> damage;
     int expectedFlag;
 };
+
+void infiniteInverse(std::vector<reference::HierarchyLevel>& plain) {
+    plain.back().inverse[0] = std::numeric_limits<double>::infinity();
+}
+
+// An infinite entry of the inverse that meets zero at first: the first
+// direction's cycle is finite only if its coarse residual has a zero there.
+void infiniteInverseEntry(std::vector<reference::HierarchyLevel>& plain) {
+    std::vector<double>& inverse = plain.back().inverse;
+    inverse[inverse.size() - 1] = std::numeric_limits<double>::infinity();
+}
+
+// No sweeps and a zero coarsest solve: every cycle gives z = 0.
+void zeroCycle(std::vector<reference::HierarchyLevel>& plain) {
+    for (reference::HierarchyLevel& level : plain) {
+        level.sweeps = 0;
+    }
+    plain.back().inverse.assign(plain.back().inverse.size(), 0.0);
+}
 
 const std::vector<SolveCase>& solveCases() {
     static const std::vector<SolveCase> cases = {
@@ -47,13 +67,24 @@ const std::vector<SolveCase>& solveCases() {
         {"too few iterations", 0, 'K', 1, false, 0, 1e-14, 3, nullptr, 1},
         {"no iteration allowed", 1, 'K', 1, false, 1, 1e-8, 0, nullptr, 1},
         {"b = 0", 0, 'K', 0, false, 1, 1e-8, 10, nullptr, 0},
-        {"the cycle gives Inf", 1, 'K', 1, false, 0, 1e-8, 10,
-         [](std::vector<double>& inverse) { inverse[0] = std::numeric_limits<double>::infinity(); },
-         2},
+        {"the cycle gives Inf", 1, 'K', 1, false, 0, 1e-8, 10, infiniteInverse, 2},
         {"a step below x's rounding", 0, 'K', 1e3, true, 1e20, 1e-40, 10, nullptr, 3},
         {"best iterate before the last", 2, 'K', 1, false, 1, 1e-300, 3, nullptr, 1},
-        {"the cycle gives zero", 2, 'V', 1, false, 0, 1e-8, 10,
-         [](std::vector<double>& inverse) { inverse.assign(inverse.size(), 0.0); }, 4},
+        {"the cycle gives zero", 2, 'V', 1, false, 0, 1e-8, 10, zeroCycle, 4},
+        // Flexible GMRES, for the hierarchies that keep their transposes.
+        {"converges, K", 3, 'K', 1, false, 0, 1e-10, 60, nullptr, 0},
+        {"converges from x0, V", 3, 'V', 1, false, 1, 1e-8, 60, nullptr, 0},
+        {"l1-Jacobi, dense, W", 4, 'W', 1, false, 0, 1e-10, 60, nullptr, 0},
+        // (the LU factors of the test hierarchies are not A's: no convergence)
+        {"one level", 6, 'K', 1, false, 0.5, 1e-12, 10, nullptr, 1},
+        {"too few iterations", 3, 'K', 1, false, 0, 1e-14, 3, nullptr, 1},
+        {"restarted after 30", 4, 'K', 1, false, 0, 1e-300, 35, nullptr, 1},
+        {"no iteration allowed", 4, 'K', 1, false, 1, 1e-8, 0, nullptr, 1},
+        {"b = 0", 3, 'K', 0, false, 1, 1e-8, 10, nullptr, 0},
+        {"the cycle gives Inf", 4, 'K', 1, false, 0, 1e-8, 10, infiniteInverse, 2},
+        {"the cycle gives Inf after a step", 4, 'K', 1, false, 0, 1e-8, 10, infiniteInverseEntry,
+         2},
+        {"the cycle gives zero", 4, 'V', 1, false, 0, 1e-8, 10, zeroCycle, 4},
     };
     return cases;
 }
@@ -70,12 +101,12 @@ CycleShape shapeOf(char shape) {
 }
 
 template <typename Index>
-void expectPlainSolveBits(std::set<int>& flagsSeen, int& bestReturned) {
+void expectPlainSolveBits(std::set<std::pair<bool, int>>& flagsSeen, int& bestReturned) {
     for (const SolveCase& test : solveCases()) {
         const HierarchyRecipe recipe = hierarchyRecipes()[test.recipe];
         TestHierarchy<Index> h = makeHierarchy<Index>(recipe);
         if (test.damage) {
-            test.damage(h.plain.back().inverse);
+            test.damage(h.plain);
         }
         const std::vector<double> x0 = scaled(test.x0Scale, awkwardVector(recipe.n, 32));
         std::vector<double> b = scaled(test.bScale, awkwardVector(recipe.n, 31));
@@ -85,8 +116,8 @@ void expectPlainSolveBits(std::set<int>& flagsSeen, int& bestReturned) {
                 b[i] += product[i];
             }
         }
-        const reference::SolveResult expected = reference::flexibleConjugateGradients(
-            h.plain, test.shape, b, x0, test.tolerance, test.maxIterations);
+        const reference::SolveResult expected =
+            reference::solve(h.plain, test.shape, b, x0, test.tolerance, test.maxIterations);
 
         std::vector<double> x = x0;
         SolveSettings settings;
@@ -103,20 +134,28 @@ void expectPlainSolveBits(std::set<int>& flagsSeen, int& bestReturned) {
         expectSameBits({outcome.relativeResidual}, {expected.relativeResidual}, name + ", relres");
         expectSameBits(outcome.residualNorms, expected.residualNorms, name + ", norms");
         expectSameBits(x, expected.x, name + ", x");
-        flagsSeen.insert(static_cast<int>(outcome.flag));
+        flagsSeen.insert({recipe.symmetric, static_cast<int>(outcome.flag)});
         bestReturned += expected.bestReturned ? 1 : 0;
     }
 }
 
 TEST(MultilevelSolve, GivesThePlainSolvesBitsInEveryIndexType) {
-    std::set<int> flags;
+    std::set<std::pair<bool, int>> flags;  // (symmetric, flag)
     int bestReturned = 0;
     expectPlainSolveBits<size_t>(flags, bestReturned);
     expectPlainSolveBits<int64_t>(flags, bestReturned);
     expectPlainSolveBits<int32_t>(flags, bestReturned);
-    // The cases reach every flag, and a failure that returns the best
-    // iterate rather than the last.
-    EXPECT_EQ(flags, (std::set<int>{0, 1, 2, 3, 4}));
+    // The cases reach every flag of both methods (GMRES never stagnates),
+    // and a failure that returns the best iterate rather than the last.
+    EXPECT_EQ(flags, (std::set<std::pair<bool, int>>{{true, 0},
+                                                     {true, 1},
+                                                     {true, 2},
+                                                     {true, 3},
+                                                     {true, 4},
+                                                     {false, 0},
+                                                     {false, 1},
+                                                     {false, 2},
+                                                     {false, 4}}));
     EXPECT_GT(bestReturned, 0);
 }
 
@@ -126,23 +165,26 @@ void keepReport(int32_t iteration, double relativeResidual) {
 }
 
 TEST(MultilevelSolve, ReportsEveryIterationsRelativeResidual) {
-    const HierarchyRecipe recipe = hierarchyRecipes()[0];
-    const TestHierarchy<size_t> h = makeHierarchy<size_t>(recipe);
-    const std::vector<double> b = awkwardVector(recipe.n, 34);
-    std::vector<double> x(b.size(), 0.0);
-    SolveSettings settings;
-    settings.tolerance = 1e-10;
-    settings.report = keepReport;
-    SolveOutcome outcome;
-    InterruptCheck never;
-    reports.clear();
-    multilevelSolve(h.levels(), CycleShape::k, b.data(), x.data(), settings, outcome, never);
-    ASSERT_GT(outcome.iterations, 2);
-    ASSERT_EQ(reports.size(), static_cast<size_t>(outcome.iterations));
-    const double normB = std::sqrt(reference::dot(b, b));
-    for (size_t k = 0; k < reports.size(); ++k) {
-        EXPECT_EQ(reports[k].first, static_cast<int32_t>(k + 1));
-        EXPECT_EQ(reports[k].second, outcome.residualNorms[k + 1] / normB) << k;
+    for (const size_t recipeNumber : {0u, 3u}) {  // flexible CG, flexible GMRES
+        const HierarchyRecipe recipe = hierarchyRecipes()[recipeNumber];
+        const TestHierarchy<size_t> h = makeHierarchy<size_t>(recipe);
+        const std::vector<double> b = awkwardVector(recipe.n, 34);
+        std::vector<double> x(b.size(), 0.0);
+        SolveSettings settings;
+        settings.tolerance = 1e-10;
+        settings.report = keepReport;
+        SolveOutcome outcome;
+        InterruptCheck never;
+        reports.clear();
+        multilevelSolve(h.levels(), CycleShape::k, b.data(), x.data(), settings, outcome, never);
+        ASSERT_GT(outcome.iterations, 2) << recipe.name;
+        ASSERT_EQ(reports.size(), static_cast<size_t>(outcome.iterations)) << recipe.name;
+        const double normB = std::sqrt(reference::dot(b, b));
+        for (size_t k = 0; k < reports.size(); ++k) {
+            EXPECT_EQ(reports[k].first, static_cast<int32_t>(k + 1)) << recipe.name;
+            EXPECT_EQ(reports[k].second, outcome.residualNorms[k + 1] / normB)
+                << recipe.name << ", " << k;
+        }
     }
 }
 
@@ -156,26 +198,31 @@ bool countingQuery() {
 }
 
 TEST(MultilevelSolve, AnyPendingInterruptStopsIt) {
-    const HierarchyRecipe recipe = hierarchyRecipes()[0];
-    const TestHierarchy<size_t> h = makeHierarchy<size_t>(recipe);
-    const std::vector<double> b = awkwardVector(recipe.n, 35);
-    SolveSettings settings;
-    settings.tolerance = 1e-14;
-    settings.maxIterations = 3;
-    auto solve = [&](long yesAfter) {
-        std::vector<double> x(b.size(), 0.0);
-        SolveOutcome outcome;
-        InterruptCheck check{countingQuery, 1, 1};
-        queries = 0;
-        answerYesAfter = yesAfter;
-        multilevelSolve(h.levels(), CycleShape::v, b.data(), x.data(), settings, outcome, check);
-    };
-    solve(-1);
-    const long total = queries;
-    // V-cycle of 4 levels: 10 queries a cycle, one more before each iteration.
-    EXPECT_EQ(total, 3 * 11);
-    for (long k = 0; k < total; ++k) {
-        EXPECT_THROW(solve(k), Interrupted) << "query " << k;
+    for (const size_t recipeNumber : {0u, 3u}) {  // flexible CG, flexible GMRES
+        const HierarchyRecipe recipe = hierarchyRecipes()[recipeNumber];
+        const TestHierarchy<size_t> h = makeHierarchy<size_t>(recipe);
+        const std::vector<double> b = awkwardVector(recipe.n, 35);
+        SolveSettings settings;
+        settings.tolerance = 1e-14;
+        settings.maxIterations = 3;
+        auto solve = [&](long yesAfter) {
+            std::vector<double> x(b.size(), 0.0);
+            SolveOutcome outcome;
+            InterruptCheck check{countingQuery, 1, 1};
+            queries = 0;
+            answerYesAfter = yesAfter;
+            multilevelSolve(h.levels(), CycleShape::v, b.data(), x.data(), settings, outcome,
+                            check);
+        };
+        solve(-1);
+        const long total = queries;
+        // V-cycle of 4 levels: 10 queries a cycle, one more before each
+        // iteration.
+        ASSERT_EQ(h.plain.size(), 4u) << recipe.name;
+        EXPECT_EQ(total, 3 * 11) << recipe.name;
+        for (long k = 0; k < total; ++k) {
+            EXPECT_THROW(solve(k), Interrupted) << recipe.name << ", query " << k;
+        }
     }
 }
 

@@ -75,9 +75,11 @@ function expectReferenceSolve(name, H, b, tol, maxit, x, flag, relres, iter, res
   [xr, flagr, relresr, iterr, resvecr] = amgSolveReference(H, b, tol, maxit, zeros(size(b)));
   expect(flag == flagr && iter == iterr && isequal(size(resvec), size(resvecr)), ...
          '%s: flag %d and %d iterations, the Octave form %d and %d', name, flag, iter, flagr, iterr);
-  expect(norm(x - xr) <= 1e-10 * norm(xr) && abs(relres - relresr) <= 1e-10 * relresr ...
-         && max(abs(resvec - resvecr) ./ resvecr) <= 1e-8, ...
-         '%s: x differs by %g, relres %g and %g', name, norm(x - xr) / norm(xr), relres, relresr);
+  % (Residuals differ by rounding relative to b's norm, not to their own.)
+  expect(norm(x - xr) <= 1e-10 * norm(xr) && abs(relres - relresr) <= 1e-12 ...
+         && max(abs(resvec - resvecr)) <= 1e-12 * resvecr(1), ...
+         '%s: x differs by %g, relres %g and %g, residual norms by %g', name, ...
+         norm(x - xr) / norm(xr), relres, relresr, max(abs(resvec - resvecr)) / resvecr(1));
 end
 
 function checkHierarchy()
@@ -178,9 +180,16 @@ function checkNonsymmetric()
   expectError(@() amgSetup(A), 'amgSetup:notSymmetric');
   H = amgSetup(A, 'nonsymmetric', true, 'coarsest', 40);
   expect(numel(H) >= 2 && ~isempty(H(1).transposed), 'nonsymmetric: %d levels', numel(H));
-  [x, flag, relres, iter] = amgSolve(H, b, 1e-8, 40);
+  [x, flag, relres, iter, resvec] = amgSolve(H, b, 1e-8, 40);
   expect(flag == 0 && norm(b - A * x) / norm(b) <= 1e-8 && iter <= 30, ...
          'nonsymmetric: flag %d, relres %g, %d iterations', flag, relres, iter);
+  expectReferenceSolve('nonsymmetric', H, b, 1e-8, 40, x, flag, relres, iter, resvec);
+  % Past a restart (30 steps) without converging, on a V-cycle.
+  HV = H;
+  [HV.options] = deal(setfield(H(1).options, 'cycle', 'V'));
+  [x, flag, relres, iter, resvec] = amgSolve(HV, b, 1e-15, 34);
+  expect(flag == 1 && iter == 34, 'nonsymmetric past a restart: flag %d, %d iterations', flag, iter);
+  expectReferenceSolve('nonsymmetric past a restart', HV, b, 1e-15, 34, x, flag, relres, iter, resvec);
   % (gmres's tolerance bounds the preconditioned residual; unpreconditioned
   % it takes more than 40 iterations here.)
   [x, flag, ~, iter] = gmres(A, b, [], 1e-8, 40, amgPreconditioner(H));

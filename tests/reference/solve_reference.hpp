@@ -1,5 +1,5 @@
-// The solve's flexible CG written out as amgSolve's Octave form reads, over
-// the plain cycle, with a fresh vector for every intermediate result and
+// The solve's flexible CG and flexible GMRES written out as amgSolve's
+// Octave form reads, over the plain cycle, with a fresh vector for every intermediate result and
 // every sum in the documented order.
 #pragma once
 
@@ -21,10 +21,12 @@ struct SolveResult {
     int32_t cycles = 0;         ///< cycles applied
 };
 
-/// Flexible CG on A x = b, A = levels[0].a, from x0, one cycle of `shape`
-/// per iteration, to |b - A x| <= tolerance * |b| in at most maxIterations.
-SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels, char shape,
-                                       const std::vector<double>& b, const std::vector<double>& x0,
-                                       double tolerance, int32_t maxIterations);
+/// A x = b, A = levels[0].a, from x0, one cycle of `shape` per iteration,
+/// to |b - A x| <= tolerance * |b| in at most maxIterations: flexible
+/// GMRES(30) when the first level keeps its transpose, else flexible CG,
+/// each as multilevel_solve.hpp writes it.
+SolveResult solve(const std::vector<HierarchyLevel>& levels, char shape,
+                  const std::vector<double>& b, const std::vector<double>& x0, double tolerance,
+                  int32_t maxIterations);
 
 }  // namespace coarsen::reference
