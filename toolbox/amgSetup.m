@@ -238,10 +238,12 @@ function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, sym
   [wRowStart, wColIndex, wValue] = Plimsor(rowStart, colIndex, value, n, nnzCount, ...
                                            ones(n, 1), theta);
   strength = [];
-  if nargout > 3 && numel(wValue) <= 2 * n && ...
-     max(accumarray(double(wColIndex(1:numel(wValue))(:)), 1, [n, 1])) <= 2
+  if nargout > 3 && numel(wValue) <= 2 * n
     % The pattern is symmetric, so a column's entries count its row's.
-    strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
+    columns = reshape(double(wColIndex(1:numel(wValue))), [], 1);
+    if max(accumarray(columns, 1, [n, 1])) <= 2
+      strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
+    end
   end
   time.strength = time.strength + toc(started);
   started = tic();
