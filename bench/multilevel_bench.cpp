@@ -161,16 +161,11 @@ void MemoryPass(benchmark::State& state) {
     report(state);
 }
 
-// A call's first sweep (its forward pass finds the diagonals) and a later
-// sweep of the same call.
-void SymmetricGaussSeidelSweep(benchmark::State& state, bool later) {
+void SymmetricGaussSeidelSweep(benchmark::State& state) {
     std::vector<double> x = problem().x;
-    coarsen::GaussSeidelWorkspace known;
-    coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data(), known);
     for (auto _ : state) {
-        coarsen::GaussSeidelWorkspace fresh;
-        benchmark::DoNotOptimize(coarsen::symmetricGaussSeidelSweep(
-            problem().a.view(), problem().b.data(), x.data(), later ? known : fresh));
+        benchmark::DoNotOptimize(
+            coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data()));
         benchmark::ClobberMemory();
     }
     report(state);
@@ -307,8 +302,7 @@ BENCHMARK_CAPTURE(SolveEightIterations, V, coarsen::CycleShape::v)->Unit(benchma
 BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, first, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, later, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(SymmetricGaussSeidelSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(L1JacobiSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(GalerkinProductOfPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransposeToRowStart)->Unit(benchmark::kMillisecond);

@@ -20,8 +20,7 @@ struct LevelVectors {
     WorkingVector<double> scratch;   // the residual; the direct solve's permuted vector
     // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
     WorkingVector<double> c, v, rest, d, w;
-    L1JacobiWorkspace jacobi;    // d of l1-Jacobi, computed once per call
-    GaussSeidelWorkspace gauss;  // Gauss-Seidel's diagonals, found once per call
+    L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
 };
 
 template <typename Index>
@@ -51,10 +50,6 @@ class Cycle {
             if (!level.coarsest && level.smoother == LevelSmoother::l1Jacobi) {
                 vectors.jacobi.rowAbsSum.resize(n);
                 vectors.jacobi.product.resize(n);
-            }
-            if (!level.coarsest && level.smoother == LevelSmoother::gaussSeidel) {
-                vectors.gauss.diagonalOffset.resize(n);
-                vectors.gauss.inverseDiagonal.resize(n);
             }
         }
     }
@@ -152,9 +147,8 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            requireDiagonals(
-                k, symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x,
-                                             vectors_[k].gauss));
+            requireDiagonals(k, symmetricGaussSeidelSweep(
+                                    level.hasTransposed ? level.transposed : level.a, b, x));
         }
     }
 
@@ -171,8 +165,7 @@ class Cycle {
         }
         smooth(k, b, x, level.sweeps - 1);
         countWork(interrupt_, workOf(level));
-        requireDiagonals(
-            k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, vectors_[k].gauss, rest));
+        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, rest));
     }
 
     static void requireDiagonals(size_t k, int32_t row) {
