@@ -161,16 +161,11 @@ void MemoryPass(benchmark::State& state) {
     report(state);
 }
 
-// A call's first sweep (its forward pass finds the diagonals) and a later
-// sweep of the same call.
-void SymmetricGaussSeidelSweep(benchmark::State& state, bool later) {
+void SymmetricGaussSeidelSweep(benchmark::State& state) {
     std::vector<double> x = problem().x;
-    coarsen::GaussSeidelWorkspace known;
-    coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data(), known);
     for (auto _ : state) {
-        coarsen::GaussSeidelWorkspace fresh;
-        benchmark::DoNotOptimize(coarsen::symmetricGaussSeidelSweep(
-            problem().a.view(), problem().b.data(), x.data(), later ? known : fresh));
+        benchmark::DoNotOptimize(
+            coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data()));
         benchmark::ClobberMemory();
     }
     report(state);
@@ -245,13 +240,28 @@ void ColumnsFromRowStart(benchmark::State& state) {
 }
 
 // One cycle of the block hierarchy (its working vectors allocated in the
-// call, as every call of the module does).
+// call, as every call of multilevelCycle does).
 void Cycle(benchmark::State& state, coarsen::CycleShape shape) {
     const BlockHierarchy& h = blockHierarchy();
     std::vector<double> z(problem().b.size());
     coarsen::InterruptCheck never;
     for (auto _ : state) {
         coarsen::multilevelCycle(h.levels, shape, problem().b.data(), z.data(), never);
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+// One cycle of the block hierarchy applied again by the object that made
+// its working vectors once, as the solve applies it iteration after
+// iteration.
+void AppliedCycle(benchmark::State& state, coarsen::CycleShape shape) {
+    const BlockHierarchy& h = blockHierarchy();
+    std::vector<double> z(problem().b.size());
+    coarsen::InterruptCheck never;
+    coarsen::MultilevelCycle<Index> cycle(h.levels, shape, never);
+    for (auto _ : state) {
+        cycle.apply(problem().b.data(), z.data());
         benchmark::ClobberMemory();
     }
     report(state);
@@ -286,13 +296,13 @@ void SolveEightIterations(benchmark::State& state, coarsen::CycleShape shape) {
 
 }  // namespace
 
+BENCHMARK_CAPTURE(AppliedCycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveEightIterations, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveEightIterations, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, first, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SymmetricGaussSeidelSweep, later, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(SymmetricGaussSeidelSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(L1JacobiSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(GalerkinProductOfPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransposeToRowStart)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // The hierarchy argument H of amgSetup as the multilevel gateways read it:
-// its levels' operators, aggregates, smoothers and the coarsest level's
-// factors viewed in place, every fault named by level and field
+// its levels' operators, aggregates (or prolongations), smoothers and the
+// coarsest level's factors viewed in place, every fault named by level and field
 // (Module:badHierarchy), and the cycle's shape.
 #pragma once
 
@@ -17,15 +17,15 @@
 
 namespace coarsen {
 
-// More levels than any hierarchy amgSetup makes (it stops at 25 by
-// default, and every level at most 0.9 of the one above), and few enough
-// that the cycle's recursion, two frames a level, stays small on the stack.
+/// More levels than any hierarchy amgSetup makes (it stops at 25 by
+/// default, and every level at most 0.9 of the one above), and few enough
+/// that the cycle's recursion, two frames a level, stays small on the stack.
 constexpr size_t mostLevels = 1000;
 
 using HierarchyLevel = CycleLevel<mwIndex>;
 using HierarchyMatrix = CompressedColumns<mwIndex>;
 
-// The hierarchy argument: every fault names H(level).field.
+/// The hierarchy argument: every fault names H(level).field.
 struct Hierarchy {
     const Gateway& gateway;
     const mxArray* array;
@@ -72,6 +72,20 @@ struct Hierarchy {
                                mxGetPr(value)};
     }
 
+    // A real sparse double matrix of `rows` x `columns` (a level's
+    // prolongation).
+    ProlongationColumns<mwIndex> rectangular(size_t level, const char* path, const mxArray* value,
+                                             int32_t rows, int32_t columns) const {
+        if (!mxIsSparse(value) || !mxIsDouble(value) || mxIsComplex(value) ||
+            mxGetNumberOfDimensions(value) != 2 || mxGetM(value) != static_cast<size_t>(rows) ||
+            mxGetN(value) != static_cast<size_t>(columns)) {
+            const std::string what = "empty or a real sparse double matrix of " +
+                                     std::to_string(rows) + " x " + std::to_string(columns);
+            fail(level, path, what.c_str(), value);
+        }
+        return ProlongationColumns<mwIndex>{mxGetJc(value), mxGetIr(value), mxGetPr(value)};
+    }
+
     // A real full double array of `count` elements.
     const double* doubles(size_t level, const char* path, const mxArray* value,
                           size_t count) const {
@@ -109,6 +123,7 @@ struct Hierarchy {
     }
 };
 
+/// A triangular factor holds no entry on the wrong side of its diagonal.
 inline void requireTriangle(const Hierarchy& h, size_t level, const char* path,
                             const mxArray* value, const HierarchyMatrix& a, bool upper) {
     for (int32_t j = 0; j < a.n; ++j) {
@@ -121,6 +136,7 @@ inline void requireTriangle(const Hierarchy& h, size_t level, const char* path,
     }
 }
 
+/// A 1-based order: n whole numbers, each of 1..n once.
 inline const double* permutation(const Hierarchy& h, size_t level, const char* path,
                                  const mxArray* value, int32_t n) {
     const double* order = h.doubles(level, path, value, static_cast<size_t>(n));
@@ -136,6 +152,7 @@ inline const double* permutation(const Hierarchy& h, size_t level, const char* p
     return order;
 }
 
+/// The coarsest level's solve of order n, its factors checked.
 inline DirectSolve<mwIndex> readSolver(const Hierarchy& h, size_t level, const mxArray* solver,
                                        int32_t n) {
     if (!mxIsStruct(solver) || mxGetNumberOfElements(solver) != 1) {
@@ -181,7 +198,7 @@ inline DirectSolve<mwIndex> readSolver(const Hierarchy& h, size_t level, const m
     return solve;
 }
 
-// H(1).A, once H is checked to be a non-empty struct array.
+/// H(1).A, once H is checked to be a non-empty struct array.
 inline HierarchyMatrix readFirstOperator(const Hierarchy& h) {
     if (!mxIsStruct(h.array) || mxGetNumberOfElements(h.array) == 0) {
         failCall(h.gateway, "badHierarchy",
@@ -191,7 +208,7 @@ inline HierarchyMatrix readFirstOperator(const Hierarchy& h) {
     return h.sparse(0, "A", h.field(0, "A"), -1);
 }
 
-// The levels down to the first coarsest one, their first order n.
+/// The levels down to the first coarsest one, their first order n.
 inline std::vector<HierarchyLevel> readLevels(const Hierarchy& h, int32_t n) {
     std::vector<HierarchyLevel> levels;
     const size_t count = mxGetNumberOfElements(h.array);
@@ -235,11 +252,19 @@ inline std::vector<HierarchyLevel> readLevels(const Hierarchy& h, int32_t n) {
                          k + 1, i + 1, number, level.coarseSize);
             }
         }
+        // Optional: hierarchies saved before it existed lack the field.
+        const mxArray* prolongation = mxGetField(h.array, static_cast<mwIndex>(k), "prolongation");
+        if (prolongation != nullptr && mxGetNumberOfElements(prolongation) > 0) {
+            level.hasProlongation = true;
+            level.prolongation =
+                h.rectangular(k, "prolongation", prolongation, n, level.coarseSize);
+        }
         levels.push_back(level);
         n = level.coarseSize;
     }
 }
 
+/// 'V', 'K' or 'W' in either case (Module:badCycle otherwise).
 inline CycleShape readShape(const Gateway& gateway, const mxArray* value) {
     char text[4] = {};
     if (mxIsChar(value) && mxGetNumberOfElements(value) == 1 &&
@@ -262,7 +287,7 @@ inline CycleShape readShape(const Gateway& gateway, const mxArray* value) {
              describeArray(value).c_str());
 }
 
-// Module:badDiagonal for the zero diagonal a cycle's Gauss-Seidel met.
+/// Module:badDiagonal for the zero diagonal a cycle's Gauss-Seidel met.
 [[noreturn]] inline void failBadDiagonal(const Gateway& gateway, const CycleBadDiagonal& bad) {
     failCall(gateway, "badDiagonal",
              "H(%d).A(%d,%d) is zero or not stored: Gauss-Seidel needs every diagonal entry "

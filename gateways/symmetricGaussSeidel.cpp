@@ -19,9 +19,8 @@ constexpr const char* usage = "x = symmetricGaussSeidel(A, b, x, sweeps)";
 
 void smooth(const Gateway& gateway) {
     const SmootherCall call = startSmootherCall(gateway, usage);
-    GaussSeidelWorkspace workspace;
     runSweeps(call, [&] {
-        const int32_t row = symmetricGaussSeidelSweep(call.matrix, call.b, call.x, workspace);
+        const int32_t row = symmetricGaussSeidelSweep(call.matrix, call.b, call.x);
         if (row != allDiagonalsNonzero) {
             failCall(gateway, "badDiagonal",
                      "A(%d,%d) is zero or not stored: the diagonal of A must be present and "

@@ -73,91 +73,57 @@ Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, 
     return e;
 }
 
-// The first forward pass of a workspace: each row's diagonal found,
-// checked and recorded before the row is relaxed.
-template <typename Index>
-int32_t firstForwardPass(const CompressedColumns<Index>& a, const double* b, double* x,
-                         GaussSeidelWorkspace& workspace) {
+// One pass over the rows, forward or back, each row's diagonal found by
+// its place in the column and its reciprocal taken there: neither waits
+// for the row before, so both leave the chain from row to row. Going
+// forward, each diagonal is checked first (a pass stops at the first row
+// without a usable one); going back the forward pass of the same sweep
+// has checked them all. With `rest` (going back only), each column j is
+// also taken off rest (which holds b) once x[j] is final: the residual's
+// products in level_products.hpp's order, while the column is at hand.
+template <bool forward, typename Index>
+int32_t pass(const CompressedColumns<Index>& a, const double* b, double* x, double* rest) {
     const int32_t n = a.n;
-    workspace.diagonalOffset.resize(static_cast<size_t>(n));
-    workspace.inverseDiagonal.resize(static_cast<size_t>(n));
-    int32_t* offset = workspace.diagonalOffset.data();
-    double* inverse = workspace.inverseDiagonal.data();
-    double previous = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        const Index first = a.columnStart[i];
-        const Index last = a.columnStart[i + 1];
-        const Index diagonal = diagonalPlace(a, first, last, i);
-        if (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
-            a.value[diagonal] == 0.0) {
-            return i;
-        }
-        offset[i] = static_cast<int32_t>(diagonal - first);
-        inverse[i] = 1.0 / a.value[diagonal];
-        previous = relaxRow<true>(a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last},
-                                  inverse[i], previous);
-        x[i] = previous;
-    }
-    workspace.diagonalsKnown = true;
-    return allDiagonalsNonzero;
-}
-
-// A pass over rows whose diagonals the workspace knows. With `residual`
-// (going back only) each column j, once x[j] is final, is also taken off
-// `rest` (which holds b when the pass starts): the residual's products in
-// the order of gauss_seidel.hpp, read while the column is at hand.
-template <bool forward, bool residual = false, typename Index>
-void knownPass(const CompressedColumns<Index>& a, const double* b, double* x,
-               const GaussSeidelWorkspace& workspace, double* rest = nullptr) {
-    const int32_t n = a.n;
-    const int32_t* offset = workspace.diagonalOffset.data();
-    const double* inverse = workspace.inverseDiagonal.data();
     double previous = 0.0;  // before the first row of a pass: read by no row
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = forward ? k : n - 1 - k;
         const Index first = a.columnStart[i];
-        const RowAroundDiagonal<Index> row{first, first + static_cast<Index>(offset[i]),
-                                           a.columnStart[i + 1]};
-        previous = relaxRow<forward>(a, b, x, i, row, inverse[i], previous);
+        const Index last = a.columnStart[i + 1];
+        const Index diagonal = diagonalPlace(a, first, last, i);
+        if (forward && (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
+                        a.value[diagonal] == 0.0)) {
+            return i;
+        }
+        previous = relaxRow<forward>(a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last},
+                                     1.0 / a.value[diagonal], previous);
         x[i] = previous;
-        if (residual) {
-            for (Index e = row.first; e < row.last; ++e) {
+        if (!forward && rest != nullptr) {
+            for (Index e = first; e < last; ++e) {
                 rest[a.rowIndex[e]] -= a.value[e] * previous;
             }
         }
     }
-}
-
-template <typename Index>
-int32_t forwardPass(const CompressedColumns<Index>& a, const double* b, double* x,
-                    GaussSeidelWorkspace& workspace) {
-    if (!workspace.diagonalsKnown) {
-        return firstForwardPass(a, b, x, workspace);
-    }
-    knownPass<true>(a, b, x, workspace);
     return allDiagonalsNonzero;
 }
 
 }  // namespace
 
 template <typename Index>
-int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x,
-                                  GaussSeidelWorkspace& workspace) {
-    const int32_t row = forwardPass(a, b, x, workspace);
+int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x) {
+    const int32_t row = pass<true>(a, b, x, nullptr);
     if (row == allDiagonalsNonzero) {
-        knownPass<false>(a, b, x, workspace);
+        pass<false>(a, b, x, nullptr);
     }
     return row;
 }
 
 template <typename Index>
 int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
-                                              double* x, GaussSeidelWorkspace& workspace,
-                                              double* rest) {
-    const int32_t row = forwardPass(a, b, x, workspace);
+                                              double* x, double* rest) {
+    const int32_t row = pass<true>(a, b, x, nullptr);
     if (row == allDiagonalsNonzero) {
         std::copy(b, b + a.n, rest);
-        knownPass<false, true>(a, b, x, workspace, rest);
+        pass<false>(a, b, x, rest);
     }
     return row;
 }
@@ -165,19 +131,16 @@ int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&, const double*,
-                                           double*, GaussSeidelWorkspace&);
-template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const double*, double*,
-                                           GaussSeidelWorkspace&);
+                                           double*);
+template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const double*,
+                                           double*);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
-                                           double*, GaussSeidelWorkspace&);
+                                           double*);
 template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
-                                                       const double*, double*,
-                                                       GaussSeidelWorkspace&, double*);
+                                                       const double*, double*, double*);
 template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
-                                                       const double*, double*,
-                                                       GaussSeidelWorkspace&, double*);
+                                                       const double*, double*, double*);
 template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
-                                                       const double*, double*,
-                                                       GaussSeidelWorkspace&, double*);
+                                                       const double*, double*, double*);
 
 }  // namespace coarsen

@@ -7,21 +7,11 @@
 #include <cstdint>
 
 #include "compressed_columns.hpp"
-#include "working_memory.hpp"
 
 namespace coarsen {
 
 /// What symmetricGaussSeidelSweep returns when every diagonal is usable.
 constexpr int32_t allDiagonalsNonzero = -1;
-
-/// Working memory of the sweeps of one call over one matrix, found by its
-/// first forward pass: where each column's diagonal entry sits, and the
-/// diagonal's reciprocal.
-struct GaussSeidelWorkspace {
-    bool diagonalsKnown = false;            ///< the arrays filled (by the first sweep)
-    WorkingVector<int32_t> diagonalOffset;  ///< n: the entries of column i before A(i, i)
-    WorkingVector<double> inverseDiagonal;  ///< n: 1 / A(i, i)
-};
 
 /// One sweep: a forward pass over the rows i = 0 .. n-1, then a backward
 /// pass i = n-1 .. 0, each setting
@@ -36,15 +26,12 @@ struct GaussSeidelWorkspace {
 /// row waits for, x[i - 1] going forward and x[i + 1] going back, costs
 /// one product, one subtraction and one multiplication before x[i] is
 /// known, rather than a division after the rest of the row.)
-/// The first sweep of a workspace finds the diagonals, in its forward pass.
 /// Returns allDiagonalsNonzero, or the first 0-based row whose diagonal
-/// is missing or zero (then x holds part of a forward pass, and the
-/// workspace stays unfilled).
+/// is missing or zero (then x holds part of a forward pass).
 ///   a  n x n, its rows ascending in each column, read
 ///   b  n elements, read;  x  n elements, in-out
 template <typename Index>
-int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x,
-                                  GaussSeidelWorkspace& workspace);
+int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x);
 
 /// The same sweep, which also leaves in `rest` (n elements, not overlapping
 /// b or x) the residual b - A x of the x it returns, summed as
@@ -55,7 +42,6 @@ int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const doubl
 /// rest is undefined.
 template <typename Index>
 int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
-                                              double* x, GaussSeidelWorkspace& workspace,
-                                              double* rest);
+                                              double* x, double* rest);
 
 }  // namespace coarsen

@@ -20,8 +20,7 @@ struct LevelVectors {
     WorkingVector<double> scratch;   // the residual; the direct solve's permuted vector
     // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
     WorkingVector<double> c, v, rest, d, w;
-    L1JacobiWorkspace jacobi;    // d of l1-Jacobi, computed once per call
-    GaussSeidelWorkspace gauss;  // Gauss-Seidel's diagonals, found once per call
+    L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
 };
 
 template <typename Index>
@@ -52,10 +51,6 @@ class Cycle {
                 vectors.jacobi.rowAbsSum.resize(n);
                 vectors.jacobi.product.resize(n);
             }
-            if (!level.coarsest && level.smoother == LevelSmoother::gaussSeidel) {
-                vectors.gauss.diagonalOffset.resize(n);
-                vectors.gauss.inverseDiagonal.resize(n);
-            }
         }
     }
 
@@ -75,9 +70,13 @@ class Cycle {
         LevelVectors& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
-        std::fill(coarseR, coarseR + level.coarseSize, 0.0);
-        for (size_t i = 0; i < n; ++i) {
-            coarseR[aggregateOf(level, i)] += rest[i];
+        if (level.hasProlongation) {
+            restrictByColumns(level, rest, coarseR);
+        } else {
+            std::fill(coarseR, coarseR + level.coarseSize, 0.0);
+            for (size_t i = 0; i < n; ++i) {
+                coarseR[aggregateOf(level, i)] += rest[i];
+            }
         }
         if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
             at(k + 1, coarseR, coarseX);
@@ -88,8 +87,12 @@ class Cycle {
         } else {
             residualSteps(k + 1, coarseR, coarseX);
         }
-        for (size_t i = 0; i < n; ++i) {
-            x[i] = x[i] + coarseX[aggregateOf(level, i)];
+        if (level.hasProlongation) {
+            prolongByColumns(level, coarseX, rest, x);  // rest is free again
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                x[i] = x[i] + coarseX[aggregateOf(level, i)];
+            }
         }
         smooth(k, r, x, level.sweeps);
     }
@@ -103,6 +106,37 @@ class Cycle {
         return static_cast<size_t>(level.aggregate[i]) - 1;
     }
 
+    // c = P' t: per column j of P, over its stored rows ascending.
+    static void restrictByColumns(const CycleLevel<Index>& level, const double* t, double* c) {
+        const ProlongationColumns<Index>& p = level.prolongation;
+        for (size_t j = 0; j < static_cast<size_t>(level.coarseSize); ++j) {
+            double s = 0.0;
+            const Index last = p.columnStart[j + 1];
+            for (Index e = p.columnStart[j]; e < last; ++e) {
+                s += p.value[e] * t[p.rowIndex[e]];
+            }
+            c[j] = s;
+        }
+    }
+
+    // x = x + P c, P c formed in `product` as A x is (level_products.hpp).
+    static void prolongByColumns(const CycleLevel<Index>& level, const double* c, double* product,
+                                 double* x) {
+        const size_t n = static_cast<size_t>(level.a.n);
+        std::fill(product, product + n, 0.0);
+        const ProlongationColumns<Index>& p = level.prolongation;
+        for (size_t j = 0; j < static_cast<size_t>(level.coarseSize); ++j) {
+            const double cj = c[j];
+            const Index last = p.columnStart[j + 1];
+            for (Index e = p.columnStart[j]; e < last; ++e) {
+                product[p.rowIndex[e]] += p.value[e] * cj;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = x[i] + product[i];
+        }
+    }
+
     // `sweeps` of the level's smoother, each counted as work before it
     // runs: a level of many sweeps is stopped within about one.
     void smooth(size_t k, const double* b, double* x, int32_t sweeps) {
@@ -113,9 +147,8 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            requireDiagonals(
-                k, symmetricGaussSeidelSweep(level.hasTransposed ? level.transposed : level.a, b, x,
-                                             vectors_[k].gauss));
+            requireDiagonals(k, symmetricGaussSeidelSweep(
+                                    level.hasTransposed ? level.transposed : level.a, b, x));
         }
     }
 
@@ -132,8 +165,7 @@ class Cycle {
         }
         smooth(k, b, x, level.sweeps - 1);
         countWork(interrupt_, workOf(level));
-        requireDiagonals(
-            k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, vectors_[k].gauss, rest));
+        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, rest));
     }
 
     static void requireDiagonals(size_t k, int32_t row) {

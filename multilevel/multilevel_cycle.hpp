@@ -5,8 +5,9 @@
 // On each level but the coarsest: smoothing from zero, the residual
 // restricted to the aggregates (their sums), the coarse correction,
 // prolongation (each unknown takes its aggregate's value) and smoothing
-// again; the coarsest level is solved directly. The coarse correction is
-// one cycle of the next level ('V'), two in turn, the second on the
+// again; a level that holds a prolongation matrix P restricts by P' and
+// prolongs by P instead; the coarsest level is solved directly. The coarse
+// correction is one cycle of the next level ('V'), two in turn, the second on the
 // residual the first left ('W'), or ('K') one or two steps of a Krylov
 // method preconditioned by the next level's cycle: flexible CG on a
 // symmetric level, minimal-residual (GCR) steps on a level that keeps its
@@ -21,7 +22,9 @@
 //    (level_products.hpp; a level whose last sweep is Gauss-Seidel on A
 //    itself forms it within that sweep);
 //  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
-//    i ascending;
+//    i ascending; with P, c(j) = 0, then c(j) = c(j) + P(i, j) * t(i) over
+//    column j's stored rows i ascending;
+//  - prolongation with P: y = P c as A x is formed, then x(i) = x(i) + y(i);
 //  - the smoothers as their modules sum (gauss_seidel.hpp, l1_jacobi.hpp),
 //    the direct solves as direct_solve.hpp says;
 //  - every scalar coefficient and vector update as multilevelCycle's
@@ -41,9 +44,20 @@ namespace coarsen {
 enum class CycleShape { v, k, w };
 enum class LevelSmoother { gaussSeidel, l1Jacobi };
 
+/// A level's prolongation P, n x coarseSize, in the hosts' compressed-column
+/// form, viewed in place: coarseSize + 1 column offsets, per entry its
+/// 0-based row (below n, ascending in a column) and its value.
+template <typename Index>
+struct ProlongationColumns {
+    const Index* columnStart = nullptr;
+    const Index* rowIndex = nullptr;
+    const double* value = nullptr;
+};
+
 /// One level, read in place (checked by the caller: operators square of
 /// the level's order; aggregate numbers whole in 1..coarseSize; the next
-/// level of order coarseSize).
+/// level of order coarseSize; a prolongation of n rows and coarseSize
+/// columns).
 template <typename Index>
 struct CycleLevel {
     CompressedColumns<Index> a;           ///< the level's operator
@@ -55,6 +69,8 @@ struct CycleLevel {
     DirectSolve<Index> solve;           ///< the coarsest level's factors
     const double* aggregate = nullptr;  ///< not coarsest: n numbers, 1..coarseSize
     int32_t coarseSize = 0;             ///< not coarsest: the next level's order
+    bool hasProlongation = false;       ///< not coarsest: P replaces the aggregates
+    ProlongationColumns<Index> prolongation;
 };
 
 /// Thrown when Gauss-Seidel meets a diagonal entry that is zero or not

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 
 #include "level_products.hpp"
@@ -125,9 +126,6 @@ class FlexibleConjugateGradients {
         }
         outcome.iterations = iteration;
         outcome.relativeResidual = trueNorm / normB;
-        if (flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
-            flag = SolveFlag::iterationLimit;
-        }
         outcome.flag = flag;
     }
 
@@ -354,9 +352,6 @@ class FlexibleGMRES {
         }
         outcome.iterations = iteration;
         outcome.relativeResidual = residualNorm / normB;
-        if (flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
-            flag = SolveFlag::iterationLimit;
-        }
         outcome.flag = flag;
     }
 
@@ -439,10 +434,13 @@ void multilevelSolve(const std::vector<CycleLevel<Index>>& levels, CycleShape sh
     if (levels[0].hasTransposed) {
         FlexibleGMRES<Index> method(levels, shape, interrupt, settings.maxIterations);
         method.solve(b, x, normB, settings, outcome);
-        return;
+    } else {
+        FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);
+        method.solve(b, normB, settings, outcome);
     }
-    FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);
-    method.solve(b, normB, settings, outcome);
+    if (outcome.flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
+        outcome.flag = SolveFlag::iterationLimit;  // the rounding of the division
+    }
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)

@@ -3,7 +3,9 @@ function x = amgCycle(H, r, cycle)
 %   X = AMGCYCLE(H, R) applies one cycle of the hierarchy H (from
 %   AMGSETUP), of the kind H was set up with, to the residual R, starting
 %   from zero: on each level the smoother, the restriction of the residual
-%   to the aggregates (their sums), the coarse correction and the smoother
+%   to the aggregates (their sums; P' * residual on a level that holds a
+%   prolongation matrix P), the coarse correction, its prolongation (each
+%   unknown takes its aggregate's value; P * correction) and the smoother
 %   again; the coarsest level is solved directly.
 %
 %   X = AMGCYCLE(H, R, CYCLE) chooses the cycle:

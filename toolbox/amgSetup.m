@@ -4,7 +4,8 @@ function H = amgSetup(A, varargin)
 %   square matrix A: at each level the strength matrix of the level's
 %   operator (Plimsor), its aggregates (Korvane), and the coarse operator
 %   P' * A * P of the piecewise-constant prolongation P of the aggregates
-%   (galerkinProduct), until a level is small enough for a direct solve.
+%   (galerkinProduct; smoothed where the strength graph is a set of paths,
+%   below), until a level is small enough for a direct solve.
 %   AMGSOLVE solves with it, AMGPRECONDITIONER turns it into a
 %   preconditioner for pcg, gmres or minres, AMGSUMMARY prints it.
 %
@@ -17,14 +18,19 @@ function H = amgSetup(A, varargin)
 %   that can be inspected and saved. Its fields:
 %     A            the level's operator (H(1).A is A);
 %     aggregate    n x 1 double, the next level's unknown (1..nc) of each
-%                  unknown, so that the prolongation is
-%                  P = sparse(1:n, aggregate, 1, n, nc); empty at the
+%                  unknown, so that the piecewise-constant prolongation is
+%                  P0 = sparse(1:n, aggregate, 1, n, nc); empty at the
 %                  coarsest level;
 %     coarseSize   nc, the next level's order (0 at the coarsest level);
 %     passes       aggregation passes that made the aggregate numbers (a
 %                  level of at most a quarter of A's unknowns that
-%                  coarsens by less than 3 is aggregated again: aggregates
-%                  of aggregates);
+%                  coarsens by less than 3, and a level whose strength
+%                  graph is a set of paths, is aggregated again:
+%                  aggregates of aggregates);
+%     prolongation the level's n x nc sparse prolongation P where it is
+%                  smoothed (below): the cycle restricts by P' and prolongs
+%                  by P, and the next level's operator is P' * A * P; else
+%                  empty (P0, the aggregates);
 %     transposed   A.' where A is not symmetric (the smoother reads it),
 %                  else empty;
 %     solver       at the coarsest level, its direct solve (a struct with
@@ -34,7 +40,7 @@ function H = amgSetup(A, varargin)
 %                  singular level; or 'lu', factors L, U and orders p, q,
 %                  L * U = A(p, q)); else empty;
 %     time         setup seconds of the level's steps: strength,
-%                  aggregation, galerkin, solver;
+%                  aggregation, galerkin (with the smoothing of P), solver;
 %     options      the options below, as used.
 %
 %   Options, as name-value pairs:
@@ -64,6 +70,27 @@ function H = amgSetup(A, varargin)
 %                  positive (default true: an error); Gauss-Seidel still
 %                  needs every diagonal entry nonzero, l1-Jacobi every row
 %                  to hold an entry.
+%   Levels whose strength graph is a set of paths: where no row of the
+%   strength matrix holds more than two entries (the strong couplings of
+%   an anisotropic problem run along grid lines), pairs are all Korvane
+%   makes, and piecewise-constant aggregates of four along a path
+%   approximate smooth errors badly. Such a level of a symmetric A is
+%   aggregated twice (pairs of pairs, about four unknowns along a path)
+%   and its prolongation smoothed along the paths by one damped Jacobi step
+%   of A's strong part:
+%     P = (1 - 2/3) * P0 - (2/3) * D^-1 * (F * P0),
+%   F holding A's off-diagonal entries where the strength matrix holds one,
+%   D A's diagonal plus the row's other (weak) off-diagonal entries. A row
+%   of P spans at most three aggregates, so P' * (A * P) stays sparse (its
+%   upper triangle is kept and mirrored: exactly symmetric); where D is
+%   not positive the level keeps P0. The 2-D anisotropic problem
+%   (epsilon 0.01) of 10^6 unknowns: 10 iterations in 0.63 + 0.67 s
+%   against 16 in 0.26 + 1.68 s with pairs and the second pass from a
+%   quarter of the unknowns only (operator complexity 1.60 against 1.82;
+%   two passes on every level without smoothing took 29 iterations); 10^5
+%   unknowns: 10 iterations against 14. The 2-D, 3-D and Delaunay problems,
+%   whose strength graphs hold more neighbours, are unchanged.
+%
 %   A is taken as symmetric when u' * A * v = v' * A * u to 1e-12 for two
 %   fixed vectors u and v whose elements vary without pattern (sin and cos
 %   of the row numbers).
@@ -102,14 +129,15 @@ function H = amgSetup(A, varargin)
   end
   checkDiagonal(A, options);
 
-  H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'transposed', {}, ...
-             'solver', {}, 'time', {}, 'options', {});
+  H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'prolongation', {}, ...
+             'transposed', {}, 'solver', {}, 'time', {}, 'options', {});
   current = A;
   for level = 1:options.maxLevels
     n = size(current, 1);
     time = struct('strength', 0, 'aggregation', 0, 'galerkin', 0, 'solver', 0);
     entry = struct('A', current, 'aggregate', [], 'coarseSize', 0, 'passes', 0, ...
-                   'transposed', [], 'solver', [], 'time', time, 'options', options);
+                   'prolongation', [], 'transposed', [], 'solver', [], 'time', time, ...
+                   'options', options);
     if ~symmetric
       entry.transposed = current.';
     end
@@ -119,28 +147,40 @@ function H = amgSetup(A, varargin)
       if level > 1
         maxSize = min(maxSize, 4);
       end
-      [aggregate, nc, entry.time] = aggregateLevel(current, options.theta, maxSize, symmetric, ...
-                                                   entry.time);
+      [aggregate, nc, entry.time, strength] = aggregateLevel(current, options.theta, maxSize, ...
+                                                             symmetric, entry.time);
       entry.passes = 1;
+      smoothed = symmetric && ~isempty(strength);
       started = tic();
       coarse = galerkinProduct(current, aggregate, nc);
       entry.time.galerkin = toc(started);
-      if n < secondPassRatio() * nc && nc > options.coarsest && 4 * n <= size(A, 1)
+      if (smoothed || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) && nc > options.coarsest
         % Aggregates of aggregates: the level's coarse operator aggregated
         % once more, its numbers composed with the first pass's.
         [second, nc2, entry.time] = aggregateLevel(coarse, options.theta, min(maxSize, 4), ...
                                                    symmetric, entry.time);
         if nc2 < nc
           started = tic();
-          coarse = galerkinProduct(coarse, second, nc2);
+          if smoothed
+            coarse = [];   % the smoothed prolongation's operator replaces it
+          else
+            coarse = galerkinProduct(coarse, second, nc2);
+          end
           entry.time.galerkin = entry.time.galerkin + toc(started);
           aggregate = second(aggregate);
           nc = nc2;
           entry.passes = 2;
         end
       end
+      if smoothed
+        started = tic();
+        [entry.prolongation, coarse] = smoothedProlongation(current, strength, aggregate, nc, ...
+                                                            coarse);
+        entry.time.galerkin = entry.time.galerkin + toc(started);
+      end
       if nc > smallestShrink() * n
         coarse = [];   % too little coarsening to pay for a level: solve here
+        entry.prolongation = [];
       else
         entry.aggregate = aggregate;
         entry.coarseSize = nc;
@@ -165,12 +205,13 @@ end
 function ratio = secondPassRatio()
   % A level whose order falls by less than this factor is aggregated twice,
   % once it holds at most a quarter of the finest level's unknowns: with
-  % the coarsening of pairs alone (the strong graph of an anisotropic
-  % problem is a set of paths) the levels and the cycle's cost multiply,
-  % while on the finest levels the pairs' better coarse correction saves
-  % more iterations than it costs (anisotropic 2-D problem of 10^6
-  % unknowns: 29 iterations with two passes on every level, 19 from the
-  % second level on, 16 from the third).
+  % the coarsening of pairs alone the levels and the cycle's cost
+  % multiply, while on the finest levels the pairs' better coarse
+  % correction saves more iterations than it costs (the anisotropic 2-D
+  % problem of 10^6 unknowns with piecewise-constant prolongations only:
+  % 29 iterations with two passes on every level, 19 from the second level
+  % on, 16 from the third). A level whose strength graph is a set of paths
+  % is aggregated twice and smoothed whatever its order (smoothedProlongation).
   ratio = 3;
 end
 
@@ -181,10 +222,12 @@ function fraction = smallestShrink()
   fraction = 0.9;
 end
 
-function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, time)
+function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, symmetric, time)
   % Aggregate numbers 1..nc of the unknowns of A, in ascending order of
   % their seeds; an unknown that Korvane leaves in no aggregate (its row of
-  % the strength matrix is empty) is an aggregate of its own.
+  % the strength matrix is empty) is an aggregate of its own. Where asked
+  % for, strength is the strength matrix as a sparse array when it is a set
+  % of paths (no row holds more than two entries), else empty.
   n = size(A, 1);
   started = tic();
   if symmetric
@@ -194,6 +237,14 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
   end
   [wRowStart, wColIndex, wValue] = Plimsor(rowStart, colIndex, value, n, nnzCount, ...
                                            ones(n, 1), theta);
+  strength = [];
+  if nargout > 3 && numel(wValue) <= 2 * n
+    % The pattern is symmetric, so a column's entries count its row's.
+    columns = reshape(double(wColIndex(1:numel(wValue))), [], 1);
+    if max(accumarray(columns, 1, [n, 1])) <= 2
+      strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
+    end
+  end
   time.strength = time.strength + toc(started);
   started = tic();
   labels = Korvane(maxSize, wRowStart, wColIndex, wValue, n, numel(wValue));
@@ -208,20 +259,58 @@ function [aggregate, nc, time] = aggregateLevel(A, theta, maxSize, symmetric, ti
   time.aggregation = time.aggregation + toc(started);
 end
 
+function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
+  % The prolongation of a level whose strength graph is a set of paths
+  % (the strong direction of an anisotropic problem), smoothed along them
+  % by one damped Jacobi step of A's strong part:
+  %   P = (1 - omega) * P0 - omega * D^-1 * (F * P0),  omega = 2/3,
+  % where P0 is the piecewise-constant prolongation of the aggregates, F
+  % holds A's off-diagonal entries where the strength matrix holds one,
+  % and D is A's diagonal with the row's other off-diagonal entries (the
+  % weak couplings) added: F + D is A's strong part, the weak couplings
+  % lumped into the diagonal. A row of P spans at most three aggregates,
+  % so the coarse operator P' * (A * P) stays sparse; its upper triangle is
+  % kept and mirrored, so that it is exactly symmetric. Where D is not
+  % positive (A far from an M-matrix), P is empty and the coarse operator
+  % that of P0. COARSE is P0's operator when the caller has it, else empty.
+  n = size(A, 1);
+  F = A .* logical(strength);
+  F = F - spdiags(diag(F), 0, n, n);
+  D = full(sum(A, 2)) - full(sum(F, 2));
+  if ~all(D > 0)
+    P = [];
+    if isempty(coarse)
+      coarse = galerkinProduct(A, aggregate, nc);
+    end
+    return;
+  end
+  omega = 2 / 3;
+  P0 = sparse((1:n).', aggregate, 1, n, nc);
+  P = (1 - omega) * P0 - spdiags(omega ./ D, 0, n, n) * (F * P0);
+  coarse = triu(P.' * (A * P));
+  coarse = coarse + triu(coarse, 1).';
+end
+
 function solver = coarsestSolver(A, symmetric)
   % The coarsest level's direct solve: a sparse Cholesky factor in a
-  % fill-reducing order; where that fails or a pivot falls
-  % below 1e-10 of the diagonal (a singular operator such as the Laplacian
-  % of a connected graph, pure Neumann conditions), the dense
-  % pseudo-inverse, whose eigenvalues (singular values) below 1e-10 of the
-  % largest count as zero: the solve is then the least-squares one, which
-  % drops the right-hand side's part in the null space. A large level that
-  % is not symmetric positive definite gets a sparse LU factorisation.
+  % fill-reducing order; where that fails, a pivot falls below 1e-10 of
+  % the diagonal, or three steps of inverse iteration from the constant
+  % vector find an eigenvalue below 1e-10 of the diagonal (a singular
+  % operator such as the Laplacian of a connected graph, pure Neumann
+  % conditions, whose rounding can leave every pivot above that: through
+  % smoothed prolongations the row sums' rounding grows level by level),
+  % the dense pseudo-inverse, whose eigenvalues (singular values) below
+  % 1e-10 of the largest count as zero: the solve is then the
+  % least-squares one, which drops the right-hand side's part in the null
+  % space. A large level that is not symmetric positive definite gets a
+  % sparse LU factorisation.
   n = size(A, 1);
   small = n <= denseLimit();
   if symmetric
     [R, failed, q] = chol(A, 'vector');
-    if failed == 0 && min(diag(R) .^ 2) > 1e-10 * max(abs(diag(A)))
+    scale = max(abs(diag(A)));
+    if failed == 0 && min(diag(R) .^ 2) > 1e-10 * scale && ...
+       smallestEigenvalueBound(R, q) > 1e-10 * scale
       solver = struct('kind', 'cholesky', 'R', R, 'Rt', R.', 'q', q);
       return;
     end
@@ -244,6 +333,20 @@ function solver = coarsestSolver(A, symmetric)
   end
   [L, U, p, q] = lu(A, 'vector');
   solver = struct('kind', 'lu', 'L', L, 'U', U, 'p', p, 'q', q);
+end
+
+function lambda = smallestEigenvalueBound(R, q)
+  % An upper bound of the smallest eigenvalue of A = R' * R (in the order
+  % q): the Rayleigh quotient of A^-1 after three steps of inverse
+  % iteration from the constant vector, near the null space of a
+  % Laplacian-like operator.
+  v = ones(numel(q), 1);
+  for step = 1:3
+    v = v / norm(v);
+    w = R \ (R.' \ v);
+    lambda = (v.' * v) / (v.' * w);
+    v = w;
+  end
 end
 
 function n = denseLimit()

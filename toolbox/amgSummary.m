@@ -40,6 +40,9 @@ function info = amgSummary(H)
     end
     beyond = beyond + bytesOf(H(level).aggregate) + sparseBytes(H(level).transposed) ...
              + bytesOf(H(level).solver);
+    if isfield(H, 'prolongation')   % absent from hierarchies saved before it existed
+      beyond = beyond + sparseBytes(H(level).prolongation);
+    end
   end
   summary = struct('levels', levels, 'unknowns', unknowns, 'entries', entries, 'time', time, ...
                    'setupTime', sum(time(:)), ...

@@ -7,15 +7,17 @@
 %   directly only where AMGCYCLE's argument handling is not wanted.
 %
 %   It reads H's fields in place (A, transposed, aggregate, coarseSize,
-%   options.smoother, options.sweeps and, at the first level with one,
-%   solver) and takes every working vector of every level once per call.
+%   prolongation where the level holds one, options.smoother,
+%   options.sweeps and, at the first level with one, solver) and takes every working vector of every level once per call.
 %   Every sum has one order, so that Z is the same bits on every machine:
 %   products A * x over A's columns j ascending, rows i ascending within a
 %   column (y(i) = y(i) + A(i, j) * x(j) from y = 0); the residual r - A * x
 %   after a level's smoothing from zero over A's columns j descending
 %   (t(i) = t(i) - A(i, j) * x(j) from t = r); dot products from 0
 %   over ascending indices; restriction to the aggregates from 0 over the
-%   unknowns in ascending order; the smoothers as SYMMETRICGAUSSSEIDEL and
+%   unknowns in ascending order, or, on a level with a prolongation P,
+%   c(j) = P(:, j)' * t from 0 over column j's stored rows ascending, and
+%   the prolongation y = P * c formed as A * x is, then added to x; the smoothers as SYMMETRICGAUSSSEIDEL and
 %   L1JACOBI sum; the coarsest solve 'dense' as inverse * r by columns,
 %   'cholesky' as R' \ and then R \ in dot-product form (each row's
 %   products taken off one at a time, ascending), 'lu' as L \ and then

@@ -22,7 +22,7 @@
 %   (more than one result), badClass, badScalar (SWEEPS not one finite
 %   element inside int32, or negative), badSize (A not square, B or X0 not
 %   holding N elements), badDiagonal (A(i, i) zero or not stored, found
-%   during the first forward pass), outOfMemory, interrupted.
+%   during the first forward pass), interrupted.
 %
 %   Example:
 %     A = gallery('poisson', 30);  b = ones(900, 1);

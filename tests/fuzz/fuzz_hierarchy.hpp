@@ -1,6 +1,7 @@
 // Hierarchies for the fuzzers of the multilevel gateways: one to three
 // small levels of any values (the coarse operators need not be Galerkin
-// products, nor the factors factors), each coarsest solve, as the struct H
+// products, nor the factors factors), aggregates or prolongation matrices,
+// each coarsest solve, as the struct H
 // of amgSetup and as the plain references' levels; and one fault put in.
 #pragma once
 
@@ -64,8 +65,11 @@ inline FuzzedHierarchy fuzzHierarchy(FuzzedDataProvider& data) {
     static const char* const cycles[] = {"V", "K", "W", "k"};
     const char* cycle = data.PickValueInArray(cycles);
     std::vector<HierarchyLevel> plain(levelCount);
+    // No level sets "prolongation" unless it has one (a field without a
+    // value, as in a hierarchy saved before the field existed).
     mxArray* H = standin::makeStruct(
-        {1, levelCount}, {"A", "aggregate", "coarseSize", "transposed", "solver", "options"});
+        {1, levelCount},
+        {"A", "aggregate", "coarseSize", "prolongation", "transposed", "solver", "options"});
     size_t n = data.ConsumeIntegralInRange<size_t>(0, 6);
     const size_t first = n;
     for (size_t k = 0; k < levelCount; ++k) {
@@ -99,6 +103,24 @@ inline FuzzedHierarchy fuzzHierarchy(FuzzedDataProvider& data) {
             standin::setField(H, k, "aggregate", standin::makeDoubles(level.aggregate, true));
             standin::setField(H, k, "coarseSize", standin::makeScalar(static_cast<double>(nc)));
             standin::setField(H, k, "solver", emptyArray());
+            if (data.ConsumeBool()) {  // a prolongation matrix instead of the aggregates
+                standin::SparseContents p{n, nc, {0}, {}, {}};
+                level.hasProlongation = true;
+                level.prolongation.assign(n * nc, 0.0);
+                level.prolongationStored.assign(n * nc, 0);
+                for (size_t j = 0; j < nc; ++j) {
+                    for (size_t i = 0; i < n; ++i) {
+                        if (data.ConsumeIntegralInRange<int>(0, 2) == 0) {
+                            p.rowIndex.push_back(i);
+                            p.value.push_back(fuzzValue(data));
+                            level.prolongation[j * n + i] = p.value.back();
+                            level.prolongationStored[j * n + i] = 1;
+                        }
+                    }
+                    p.columnStart.push_back(p.rowIndex.size());
+                }
+                standin::setField(H, k, "prolongation", standin::makeSparse(p));
+            }
             n = nc;
             continue;
         }
@@ -196,6 +218,17 @@ inline HierarchyFault damageHierarchy(FuzzedDataProvider& data, mxArray* H,
                 standin::setField(mxGetField(H, k, "solver"), 0, "kind", standin::makeString("qr"));
             } else {
                 standin::setField(H, k, "coarseSize", standin::makeScalar(level.coarseSize + 1.0));
+            }
+            break;
+        case 6:
+            if (!level.coarsest && order > 0) {  // one column too many
+                const size_t columns = static_cast<size_t>(level.coarseSize) + 1;
+                standin::setField(
+                    H, k, "prolongation",
+                    standin::makeSparse(
+                        {order, columns, std::vector<size_t>(columns + 1, 0), {}, {}}));
+            } else {
+                fault.damaged = false;
             }
             break;
         default:

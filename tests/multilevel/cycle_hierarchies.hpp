@@ -29,7 +29,99 @@ struct HierarchyRecipe {
     char coarsest;          ///< 'c' cholesky, 'd' dense, 'l' lu
     int32_t coarsestOrder;  ///< levels of at most this order are the coarsest
     uint32_t seed;
+    bool prolongation = false;  ///< each level restricts and prolongs by a matrix P
 };
+
+/// A level's prolongation in the hosts' compressed columns (n x nc).
+template <typename Index>
+struct TestProlongation {
+    std::vector<Index> columnStart;  ///< nc + 1 offsets
+    std::vector<Index> rowIndex;
+    std::vector<double> value;
+
+    ProlongationColumns<Index> view() const {
+        return {columnStart.data(), rowIndex.data(), value.data()};
+    }
+};
+
+template <typename Index>
+TestProlongation<Index> columnsOfProlongation(const reference::HierarchyLevel& level) {
+    TestProlongation<Index> p;
+    if (!level.hasProlongation) {
+        return p;
+    }
+    const size_t n = static_cast<size_t>(level.a.n);
+    p.columnStart.push_back(0);
+    for (size_t j = 0; j < static_cast<size_t>(level.coarseSize); ++j) {
+        for (size_t i = 0; i < n; ++i) {
+            if (level.prolongationStored[j * n + i]) {
+                p.rowIndex.push_back(static_cast<Index>(i));
+                p.value.push_back(level.prolongation[j * n + i]);
+            }
+        }
+        p.columnStart.push_back(static_cast<Index>(p.rowIndex.size()));
+    }
+    return p;
+}
+
+/// The level's prolongation: its aggregate's column near 1, and for about
+/// half the rows a second column of a small awkward value, as a smoothed
+/// prolongation has (the values need not be one, the cycle's bits do not
+/// need them to be); the next level's operator P' A P in the reference's
+/// order, its upper triangle mirrored where A is symmetric.
+inline reference::DenseMatrix prolongedOperator(reference::HierarchyLevel& level, bool symmetric,
+                                                std::mt19937& random) {
+    const int32_t n = level.a.n;
+    const int32_t nc = level.coarseSize;
+    const size_t count = static_cast<size_t>(n) * nc;
+    level.hasProlongation = true;
+    level.prolongation.assign(count, 0.0);
+    level.prolongationStored.assign(count, 0);
+    auto put = [&](int32_t i, int32_t j, double value) {
+        level.prolongation[static_cast<size_t>(j) * n + i] = value;
+        level.prolongationStored[static_cast<size_t>(j) * n + i] = 1;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t own = static_cast<int32_t>(level.aggregate[i]) - 1;
+        put(i, own, 1.0 + 0.1 * awkwardValue(random));
+        const int32_t other = static_cast<int32_t>(random() % nc);
+        if (other != own && random() % 2 == 0) {
+            put(i, other, 0.2 * awkwardValue(random));
+        }
+    }
+    auto p = [&](int32_t i, int32_t j) {
+        return level.prolongation[static_cast<size_t>(j) * n + i];
+    };
+    const reference::DenseMatrix& a = level.a;
+    std::vector<double> ap(count, 0.0);  // A P
+    for (int32_t j = 0; j < nc; ++j) {
+        for (int32_t k = 0; k < n; ++k) {
+            for (int32_t i = 0; i < n; ++i) {
+                ap[static_cast<size_t>(j) * n + i] += a.value[a.at(i, k)] * p(k, j);
+            }
+        }
+    }
+    reference::DenseMatrix coarse(nc);
+    for (int32_t j = 0; j < nc; ++j) {
+        for (int32_t i = 0; i < nc; ++i) {
+            double s = 0.0;
+            for (int32_t k = 0; k < n; ++k) {
+                s += p(k, i) * ap[static_cast<size_t>(j) * n + k];
+            }
+            coarse.value[coarse.at(i, j)] = s;
+            coarse.stored[coarse.at(i, j)] = s != 0.0;
+        }
+    }
+    if (symmetric) {
+        for (int32_t j = 0; j < nc; ++j) {
+            for (int32_t i = j + 1; i < nc; ++i) {
+                coarse.value[coarse.at(i, j)] = coarse.value[coarse.at(j, i)];
+                coarse.stored[coarse.at(i, j)] = coarse.stored[coarse.at(j, i)];
+            }
+        }
+    }
+    return coarse;
+}
 
 template <typename Index>
 TestColumns<Index> columnsOfDense(const reference::DenseMatrix& dense) {
@@ -146,6 +238,7 @@ template <typename Index>
 struct TestHierarchy {
     std::vector<reference::HierarchyLevel> plain;
     std::vector<TestColumns<Index>> a, transposed, upper, lower;
+    std::vector<TestProlongation<Index>> prolongation;
 
     std::vector<CycleLevel<Index>> levels() const {
         std::vector<CycleLevel<Index>> views;
@@ -160,6 +253,8 @@ struct TestHierarchy {
             view.coarsest = level.coarsest;
             view.aggregate = level.aggregate.data();
             view.coarseSize = level.coarseSize;
+            view.hasProlongation = level.hasProlongation;
+            view.prolongation = prolongation[k].view();
             if (level.coarsest) {
                 DirectSolve<Index>& solve = view.solve;
                 solve.kind = level.kind == 'c'   ? DirectSolveKind::cholesky
@@ -207,12 +302,15 @@ TestHierarchy<Index> makeHierarchy(const HierarchyRecipe& recipe) {
                 level.aggregate[static_cast<size_t>(order[k]) - 1] = k / 3 + 1;
             }
             level.coarseSize = (n + 2) / 3;
-            current = reference::galerkinProduct(current, level.aggregate, level.coarseSize);
+            current = recipe.prolongation
+                          ? prolongedOperator(level, recipe.symmetric, random)
+                          : reference::galerkinProduct(current, level.aggregate, level.coarseSize);
         }
         h.a.push_back(columnsOfDense<Index>(level.a));
         h.transposed.push_back(columnsOfDense<Index>(level.transposed));
         h.upper.push_back(columnsOfDense<Index>(level.upper));
         h.lower.push_back(columnsOfDense<Index>(level.lower));
+        h.prolongation.push_back(columnsOfProlongation<Index>(level));
         const bool last = level.coarsest;
         h.plain.push_back(std::move(level));
         if (last) {
@@ -222,7 +320,7 @@ TestHierarchy<Index> makeHierarchy(const HierarchyRecipe& recipe) {
 }
 
 /// The hierarchies of the tests: each smoother, symmetric and not, each
-/// coarsest solve, several levels and one.
+/// coarsest solve, several levels and one, aggregates and prolongations.
 inline std::vector<HierarchyRecipe> hierarchyRecipes() {
     return {
         {"symmetric, Gauss-Seidel, Cholesky", 150, true, false, 1, 'c', 8, 1},
@@ -233,6 +331,8 @@ inline std::vector<HierarchyRecipe> hierarchyRecipes() {
         {"one level, Cholesky", 12, true, false, 1, 'c', 20, 6},
         {"one level, LU", 12, false, false, 1, 'l', 20, 7},
         {"symmetric, Gauss-Seidel x2, dense", 130, true, false, 2, 'd', 8, 8},
+        {"symmetric, prolongation, Gauss-Seidel, Cholesky", 150, true, false, 1, 'c', 8, 9, true},
+        {"not symmetric, prolongation, l1-Jacobi, LU", 120, false, true, 1, 'l', 8, 10, true},
     };
 }
 

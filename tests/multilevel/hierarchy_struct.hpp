@@ -47,16 +47,25 @@ inline mxArray* solverArgument(const TestHierarchy<size_t>& h, size_t k) {
     return solver;
 }
 
+inline mxArray* prolongationArgument(const TestHierarchy<size_t>& h, size_t k) {
+    const TestProlongation<size_t>& p = h.prolongation[k];
+    return standin::makeSparse({size_t(h.plain[k].a.n), size_t(h.plain[k].coarseSize),
+                                p.columnStart, p.rowIndex, p.value});
+}
+
 /// H as amgSetup makes it, its levels as a 1 x L struct array.
 inline mxArray* hierarchyArgument(const TestHierarchy<size_t>& h, const std::string& cycle = "K") {
     mxArray* array = standin::makeStruct(
-        {1, h.plain.size()}, {"A", "aggregate", "coarseSize", "transposed", "solver", "options"});
+        {1, h.plain.size()},
+        {"A", "aggregate", "coarseSize", "prolongation", "transposed", "solver", "options"});
     for (size_t k = 0; k < h.plain.size(); ++k) {
         const reference::HierarchyLevel& level = h.plain[k];
         standin::setField(array, k, "A", sparseArgument(h.a[k]));
         standin::setField(array, k, "aggregate",
                           level.coarsest ? empty() : standin::makeDoubles(level.aggregate, true));
         standin::setField(array, k, "coarseSize", standin::makeScalar(level.coarseSize));
+        standin::setField(array, k, "prolongation",
+                          level.hasProlongation ? prolongationArgument(h, k) : empty());
         standin::setField(array, k, "transposed",
                           level.hasTransposed ? sparseArgument(h.transposed[k]) : empty());
         standin::setField(array, k, "solver", level.coarsest ? solverArgument(h, k) : empty());

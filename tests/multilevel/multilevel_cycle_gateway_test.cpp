@@ -92,6 +92,16 @@ TEST(MultilevelCycleGateway, NamesTheLevelAndFieldOfEveryFaultOfTheHierarchy) {
          "H(2).aggregate(5) = 0 is not a whole number in 1..coarseSize = 17"},
         {"aggregate 2.5", 0, [](mxArray* H, auto&) { mxGetPr(field(H, 0, "aggregate"))[0] = 2.5; },
          bad, "H(1).aggregate(1) = 2.5"},
+        {"prolongation full", 8,
+         [](mxArray* H, auto&) {
+             setField(H, 0, "prolongation", makeDoubles({1, 2, 3}));
+         },
+         bad,
+         "H(1).prolongation must be empty or a real sparse double matrix of 150 x 50, got a 1x3 "
+         "double"},
+        {"prolongation of the next level", 8,
+         [](mxArray* H, auto& h) { setField(H, 0, "prolongation", prolongationArgument(h, 1)); },
+         bad, "H(1).prolongation must be empty or a real sparse double matrix of 150 x 50"},
         {"coarseSize NaN", 0,
          [](mxArray* H, auto&) { setField(H, 0, "coarseSize", makeScalar(std::nan(""))); }, bad,
          "H(1).coarseSize must be a whole number"},

@@ -31,10 +31,8 @@ std::vector<double> randomVector(int32_t n, uint32_t seed) {
 template <typename Index>
 std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<double>& b,
                                 std::vector<double> x, int32_t sweeps) {
-    GaussSeidelWorkspace workspace;
     for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
-        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace),
-                  allDiagonalsNonzero);
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), allDiagonalsNonzero);
     }
     return x;
 }
@@ -45,15 +43,13 @@ template <typename Index>
 void expectResidualOfLastSweep(const TestColumns<Index>& a, const std::vector<double>& b,
                                const std::vector<double>& start, int32_t sweeps,
                                const std::string& what) {
-    GaussSeidelWorkspace workspace;
     std::vector<double> x = start;
     for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
-        symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace);
+        symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
     }
     std::vector<double> rest(static_cast<size_t>(a.n));
-    EXPECT_EQ(
-        symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), workspace, rest.data()),
-        allDiagonalsNonzero);
+    EXPECT_EQ(symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), rest.data()),
+              allDiagonalsNonzero);
     expectSameBits(x, gaussSeidel(a, b, start, sweeps), what + ", x");
     std::vector<double> expected(static_cast<size_t>(a.n));
     subtractByColumnsDescending(a.view(), b.data(), x.data(), expected.data());
@@ -123,9 +119,7 @@ TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {
         const TestColumns<size_t> a = columnsFromTriples<size_t>(c.n, c.entries);
         std::vector<double> b(static_cast<size_t>(c.n), 1.0);
         std::vector<double> x(static_cast<size_t>(c.n), 0.0);
-        GaussSeidelWorkspace workspace;
-        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data(), workspace), c.expected)
-            << c.name;
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), c.expected) << c.name;
         for (double element : x) {
             EXPECT_TRUE(std::isfinite(element)) << c.name << ": no division by the zero";
         }

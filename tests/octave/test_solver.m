@@ -29,6 +29,8 @@ function problems = problemTable()
   neumannB = neumann * rand(1500, 1);                                % in its range
   smallNeumann = delaunayLaplacian(300);
   isolated = isolatedNodesGraph();
+  neumann1 = neumannPath(20000);                                     % singular
+  neumann1B = neumann1 * rand(20000, 1);
   few = {'coarsest', 40};
   problems = {
     '2-D Poisson',                 poisson2,    rand(576, 1),           few
@@ -39,6 +41,7 @@ function problems = problemTable()
     'Delaunay, +1 on A(1,1)',      shifted,     rand(1500, 1),          few
     'Neumann Laplacian',           neumann,     neumannB,               few
     'Neumann Laplacian, V-cycle',  neumann,     neumannB,               [few, {'cycle', 'V'}]
+    '1-D Neumann, smoothed',       neumann1,    neumann1B,              {'coarsest', 10}
     'isolated nodes, repeated diagonal', isolated, rand(size(isolated, 1), 1), {'coarsest', 10}
     'one level (direct solve)',    poisson2,    rand(576, 1),           {'coarsest', 1000}
     'Neumann, one level',          smallNeumann, smallNeumann * rand(300, 1), {}
@@ -108,19 +111,38 @@ function checkHierarchy()
   delete(file);
   expect(isequal(amgSolve(saved.H, b), x), 'the saved hierarchy solves differently');
 
-  % A level that coarsens by pairs (the strong graph of an anisotropic
-  % problem is a set of lines) is aggregated a second time once it holds
-  % at most a quarter of the unknowns.
-  H = amgSetup(anisotropicLaplacian(40, 0.01), 'coarsest', 40);
-  orders = arrayfun(@(entry) size(entry.A, 1), H);
-  expect(isequal([H(1:3).passes], [1 1 2]) && orders(3) <= orders(1) / 4 ...
-         && H(3).coarseSize * 3 <= orders(3), 'anisotropic: passes %s, orders %s', ...
-         mat2str([H.passes]), mat2str(orders));
+  % A level whose strength graph is a set of paths (the grid's rows of an
+  % anisotropic problem) is aggregated twice, pairs of pairs along the
+  % paths, and its prolongation smoothed along them: a row spans at most
+  % three aggregates, rows of A that sum to zero keep the constants, and
+  % the next level is P' * A * P, exactly symmetric. The 2-D Poisson
+  % problem's strength graph is no set of paths.
+  A = anisotropicLaplacian(40, 0.01);
+  H = amgSetup(A, 'coarsest', 40);
+  P = H(1).prolongation;
+  n = size(A, 1);
+  rowSumZero = abs(full(sum(A, 2))) <= 1e-12;
+  expect(H(1).passes == 2 && H(1).coarseSize == n / 4 && isequal(size(P), [n, n / 4]), ...
+         'anisotropic: passes %d, %d x %d prolongation', H(1).passes, size(P, 1), size(P, 2));
+  expect(any(sum(P ~= 0, 2) > 1) && all(sum(P ~= 0, 2) <= 3) && any(rowSumZero) ...
+         && max(abs(P(rowSumZero, :) * ones(n / 4, 1) - 1)) <= 1e-12, ...
+         'anisotropic: the prolongation''s rows');
+  Ac = P.' * (A * P);
+  expect(norm(H(2).A - Ac, 1) <= 1e-12 * norm(Ac, 1) && isequal(H(2).A, H(2).A.'), ...
+         'anisotropic: the coarse operator of the smoothed prolongation');
+  H = amgSetup(gallery('poisson', 40), 'coarsest', 40);
+  expect(all(arrayfun(@(entry) isempty(entry.prolongation), H)), ...
+         '2-D Poisson: a smoothed prolongation');
   H = amgSetup(gallery('poisson', 40), 'coarsest', 40, 'maxLevels', 2);
   expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'cholesky'), 'maxLevels 2: %d levels', numel(H));
-  % The coarsest solve of a singular level is the pseudo-inverse.
+  % The coarsest solve of a singular level is the pseudo-inverse, also
+  % where six levels of smoothed prolongations have left its pivots above
+  % 1e-10 of its diagonal.
   H = amgSetup(delaunayLaplacian(600), 'coarsest', 40);
   expect(strcmp(H(end).solver.kind, 'dense'), 'Neumann: coarsest solve %s', H(end).solver.kind);
+  H = amgSetup(neumannPath(20000), 'coarsest', 10);
+  expect(strcmp(H(end).solver.kind, 'dense') && ~isempty(H(1).prolongation), ...
+         '1-D Neumann: coarsest solve %s', H(end).solver.kind);
 end
 
 function checkResultsLikePcg()
@@ -270,6 +292,14 @@ function A = gridLaplacian3(side)
   T = spdiags([-e 2 * e -e], -1:1, side, side);
   I = speye(side);
   A = kron(kron(I, I), T) + kron(kron(I, T), I) + kron(kron(T, I), I);
+end
+
+function A = neumannPath(n)
+  % The Laplacian of a path of n nodes: singular, its strength graph a path.
+  e = ones(n, 1);
+  A = spdiags([-e 2 * e -e], -1:1, n, n);
+  A(1, 1) = 1;
+  A(n, n) = 1;
 end
 
 function A = anisotropicLaplacian(side, epsilon)

@@ -151,9 +151,20 @@ struct Cycle {
         Vector x = smooth(level, r, Vector(r.size(), 0.0));
         const Vector rest = residual(level.a, r, x);
         Vector coarseR(static_cast<size_t>(level.coarseSize), 0.0);
-        for (size_t i = 0; i < r.size(); ++i) {
-            const size_t c = static_cast<size_t>(level.aggregate[i]) - 1;
-            coarseR[c] = coarseR[c] + rest[i];
+        if (level.hasProlongation) {
+            // P' rest: per column j of P, over its rows i ascending.
+            for (size_t j = 0; j < coarseR.size(); ++j) {
+                for (size_t i = 0; i < r.size(); ++i) {
+                    if (level.prolongationStored[j * r.size() + i]) {
+                        coarseR[j] = coarseR[j] + level.prolongation[j * r.size() + i] * rest[i];
+                    }
+                }
+            }
+        } else {
+            for (size_t i = 0; i < r.size(); ++i) {
+                const size_t c = static_cast<size_t>(level.aggregate[i]) - 1;
+                coarseR[c] = coarseR[c] + rest[i];
+            }
         }
         Vector coarseX;
         if (shape == 'V' || levels[k + 1].coarsest) {
@@ -167,8 +178,21 @@ struct Cycle {
         } else {
             coarseX = residualSteps(k + 1, coarseR);
         }
-        for (size_t i = 0; i < r.size(); ++i) {
-            x[i] = x[i] + coarseX[static_cast<size_t>(level.aggregate[i]) - 1];
+        if (level.hasProlongation) {
+            // y = P coarseX over P's columns, then rows, as A x; then x + y.
+            Vector y(r.size(), 0.0);
+            for (size_t j = 0; j < coarseX.size(); ++j) {
+                for (size_t i = 0; i < r.size(); ++i) {
+                    if (level.prolongationStored[j * r.size() + i]) {
+                        y[i] = y[i] + level.prolongation[j * r.size() + i] * coarseX[j];
+                    }
+                }
+            }
+            x = plus(x, 1.0, y);
+        } else {
+            for (size_t i = 0; i < r.size(); ++i) {
+                x[i] = x[i] + coarseX[static_cast<size_t>(level.aggregate[i]) - 1];
+            }
         }
         return smooth(level, r, x);
     }

@@ -19,6 +19,9 @@ struct HierarchyLevel {
     int32_t sweeps = 1;
     std::vector<double> aggregate;  ///< 1-based
     int32_t coarseSize = 0;
+    bool hasProlongation = false;          ///< else the aggregates restrict and prolong
+    std::vector<double> prolongation;      ///< n x coarseSize column-major, 0 where not stored
+    std::vector<char> prolongationStored;  ///< n x coarseSize
     bool coarsest = false;
     char kind = 'd';    ///< coarsest: 'c' cholesky (R, Rt, q), 'd' dense, 'l' lu (L, U, p, q)
     DenseMatrix upper;  ///< R or U

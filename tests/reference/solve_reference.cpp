@@ -13,6 +13,14 @@ using Vector = std::vector<double>;
 
 double norm(const Vector& v) { return std::sqrt(dot(v, v)); }
 
+bool allFinite(const Vector& v) {
+    bool finite = true;
+    for (double value : v) {
+        finite = finite && std::isfinite(value);
+    }
+    return finite;
+}
+
 Vector residualOf(const DenseMatrix& a, const Vector& b, const Vector& x) {
     const Vector product = times(a, x);
     Vector r(b.size());
@@ -22,22 +30,14 @@ Vector residualOf(const DenseMatrix& a, const Vector& b, const Vector& x) {
     return r;
 }
 
-}  // namespace
-
+// Both methods leave b = 0 and the rounding check of a flag 0 to solve().
 SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels, char shape,
                                        const std::vector<double>& b, const std::vector<double>& x0,
-                                       double tolerance, int32_t maxIterations) {
+                                       double normB, double tolerance, int32_t maxIterations) {
     const DenseMatrix& a = levels[0].a;
     const size_t n = b.size();
     const double eps = std::numeric_limits<double>::epsilon();
     SolveResult result;
-    const double normB = norm(b);
-    if (normB == 0.0) {
-        result.x.assign(n, 0.0);
-        result.flag = 0;
-        result.residualNorms = {0.0};
-        return result;
-    }
     const double target = tolerance * normB;
     Vector x = x0;
     Vector r = residualOf(a, b, x);
@@ -62,11 +62,7 @@ SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels
         }
         Vector z = multilevelCycle(levels, shape, r, counts);
         ++result.cycles;
-        bool finite = true;
-        for (double value : z) {
-            finite = finite && std::isfinite(value);
-        }
-        if (!finite) {
+        if (!allFinite(z)) {
             flag = 2;
             break;
         }
@@ -108,9 +104,6 @@ SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels
         result.bestReturned = true;
     }
     result.relativeResidual = norm(residualOf(a, b, x)) / normB;
-    if (flag == 0 && result.relativeResidual > tolerance) {
-        flag = 1;
-    }
     result.x = x;
     result.flag = flag;
     result.iterations = iteration;
@@ -118,19 +111,12 @@ SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels
 }
 
 SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
-                          const std::vector<double>& b, const std::vector<double>& x0,
+                          const std::vector<double>& b, const std::vector<double>& x0, double normB,
                           double tolerance, int32_t maxIterations) {
     const DenseMatrix& a = levels[0].a;
     const size_t n = b.size();
     const int32_t restart = 30;
     SolveResult result;
-    const double normB = norm(b);
-    if (normB == 0.0) {
-        result.x.assign(n, 0.0);
-        result.flag = 0;
-        result.residualNorms = {0.0};
-        return result;
-    }
     const double target = tolerance * normB;
     Vector x = x0;
     Vector r = residualOf(a, b, x);
@@ -160,11 +146,7 @@ SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
         for (int32_t j = 0; j < most; ++j) {
             Vector zj = multilevelCycle(levels, shape, v[j], counts);
             ++result.cycles;
-            bool finite = true;
-            for (double value : zj) {
-                finite = finite && std::isfinite(value);
-            }
-            if (!finite) {
+            if (!allFinite(zj)) {
                 flag = 2;
                 break;
             }
@@ -211,16 +193,14 @@ SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
             break;
         }
         Vector y(static_cast<size_t>(steps));
-        bool finite = true;
         for (int32_t k = steps - 1; k >= 0; --k) {
             double t = g[k];
             for (int32_t l = k + 1; l < steps; ++l) {
                 t = t - h[l][k] * y[l];
             }
             y[k] = t / h[k][k];
-            finite = finite && std::isfinite(y[k]);
         }
-        if (!finite) {
+        if (!allFinite(y)) {
             flag = 4;
             break;
         }
@@ -241,21 +221,33 @@ SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
         flag = 0;
     }
     result.relativeResidual = residualNorm / normB;
-    if (flag == 0 && result.relativeResidual > tolerance) {
-        flag = 1;
-    }
     result.x = x;
     result.flag = flag;
     result.iterations = iteration;
     return result;
 }
 
+}  // namespace
+
 SolveResult solve(const std::vector<HierarchyLevel>& levels, char shape,
                   const std::vector<double>& b, const std::vector<double>& x0, double tolerance,
                   int32_t maxIterations) {
-    return levels[0].hasTransposed
-               ? flexibleGMRES(levels, shape, b, x0, tolerance, maxIterations)
-               : flexibleConjugateGradients(levels, shape, b, x0, tolerance, maxIterations);
+    const double normB = norm(b);
+    if (normB == 0.0) {
+        SolveResult result;
+        result.x.assign(b.size(), 0.0);
+        result.flag = 0;
+        result.residualNorms = {0.0};
+        return result;
+    }
+    SolveResult result =
+        levels[0].hasTransposed
+            ? flexibleGMRES(levels, shape, b, x0, normB, tolerance, maxIterations)
+            : flexibleConjugateGradients(levels, shape, b, x0, normB, tolerance, maxIterations);
+    if (result.flag == 0 && result.relativeResidual > tolerance) {
+        result.flag = 1;  // the rounding of the division
+    }
+    return result;
 }
 
 }  // namespace coarsen::reference

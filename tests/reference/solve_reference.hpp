@@ -21,20 +21,10 @@ struct SolveResult {
     int32_t cycles = 0;         ///< cycles applied
 };
 
-/// Flexible CG on A x = b, A = levels[0].a, from x0, one cycle of `shape`
-/// per iteration, to |b - A x| <= tolerance * |b| in at most maxIterations.
-SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels, char shape,
-                                       const std::vector<double>& b, const std::vector<double>& x0,
-                                       double tolerance, int32_t maxIterations);
-
-/// Flexible GMRES restarted every 30 iterations, as multilevel_solve.hpp
-/// writes it, on the same terms.
-SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
-                          const std::vector<double>& b, const std::vector<double>& x0,
-                          double tolerance, int32_t maxIterations);
-
-/// flexibleGMRES when the first level keeps its transpose, else
-/// flexibleConjugateGradients: the method the solve chooses.
+/// A x = b, A = levels[0].a, from x0, one cycle of `shape` per iteration,
+/// to |b - A x| <= tolerance * |b| in at most maxIterations: flexible
+/// GMRES(30) when the first level keeps its transpose, else flexible CG,
+/// each as multilevel_solve.hpp writes it.
 SolveResult solve(const std::vector<HierarchyLevel>& levels, char shape,
                   const std::vector<double>& b, const std::vector<double>& x0, double tolerance,
                   int32_t maxIterations);

@@ -25,10 +25,16 @@ function x = cycleAt(H, level, r, cycle)
   x = smooth(entry, r, zeros(size(r)));
   nc = entry.coarseSize;
   aggregate = entry.aggregate;
-  % The restriction P.' * residual as sums over the aggregates, in the
-  % order of the unknowns (the compiled cycle sums the residual over A's
-  % columns in descending order; Octave's product sums it its own way).
-  coarseR = accumarray(aggregate, r - A * x, [nc, 1]);
+  % The restriction P.' * residual: by the level's prolongation where it
+  % holds one, else as sums over the aggregates, in the order of the
+  % unknowns (the compiled cycle sums the residual over A's columns in
+  % descending order; Octave's product sums it its own way).
+  smoothed = isfield(entry, 'prolongation') && ~isempty(entry.prolongation);
+  if smoothed
+    coarseR = entry.prolongation.' * (r - A * x);
+  else
+    coarseR = accumarray(aggregate, r - A * x, [nc, 1]);
+  end
   if cycle == 'V' || ~isempty(H(level + 1).solver)
     coarseX = cycleAt(H, level + 1, coarseR, cycle);
   elseif cycle == 'W'
@@ -39,7 +45,11 @@ function x = cycleAt(H, level, r, cycle)
   else
     coarseX = residualSteps(H, level + 1, coarseR);
   end
-  x = x + coarseX(aggregate);
+  if smoothed
+    x = x + entry.prolongation * coarseX;
+  else
+    x = x + coarseX(aggregate);
+  end
   x = smooth(entry, r, x);
 end
 
