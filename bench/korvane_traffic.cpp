@@ -6,7 +6,11 @@
 // lines each pass fetches per seed; run alone it gives the times the counts
 // are set against.
 //
-// Usage: korvane_traffic SIDE [CALLS]   (CALLS default 1)
+// Usage: korvane_traffic SIDE [CALLS [FLUSH_MB]]
+//                                        (CALLS default 1; FLUSH_MB, the
+//                                        bytes written over before each call,
+//                                        default 64, twice the largest cache
+//                                        here)
 //        korvane_traffic lines           what a line from memory costs here:
 //                                        one at a time (a chase of dependent
 //                                        loads) and in a stream, over 512 MB
@@ -76,22 +80,25 @@ int main(int argc, char** argv) {
         measureLines();
         return 0;
     }
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: korvane_traffic SIDE [CALLS] | korvane_traffic lines\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr,
+                     "usage: korvane_traffic SIDE [CALLS [FLUSH_MB]] | korvane_traffic lines\n");
         return 2;
     }
     const int32_t side = std::atoi(argv[1]);
-    const int calls = argc == 3 ? std::atoi(argv[2]) : 1;
-    if (side < 2 || side > 215 || calls < 1) {
-        std::fprintf(stderr, "korvane_traffic: SIDE in 2..215, CALLS at least 1\n");
+    const int calls = argc >= 3 ? std::atoi(argv[2]) : 1;
+    const int flushMegabytes = argc == 4 ? std::atoi(argv[3]) : 64;
+    if (side < 2 || side > 215 || calls < 1 || flushMegabytes < 1 || flushMegabytes > 4096) {
+        std::fprintf(stderr,
+                     "korvane_traffic: SIDE in 2..215, CALLS at least 1, FLUSH_MB in 1..4096\n");
         return 2;
     }
     const coarsen::testing::TestMatrix graph = coarsen::testing::gridGraph3d(side);
     std::vector<int32_t> labels(static_cast<size_t>(graph.n));
-    // Written over before every call: more than any cache (or any size the
-    // simulation is given), so that the call finds none of the graph there,
-    // as a call on a graph that the call before did not touch.
-    std::vector<uint64_t> flush((size_t{512} << 20) / sizeof(uint64_t));
+    // Written over before every call: more than any cache (or than the size
+    // the simulation is given), so that the call finds none of the graph
+    // there, as a call on a graph that the call before did not touch.
+    std::vector<uint64_t> flush((static_cast<size_t>(flushMegabytes) << 20) / sizeof(uint64_t));
     double best = 0;
     for (int call = 0; call < calls; ++call) {
         std::fill(labels.begin(), labels.end(), 0);

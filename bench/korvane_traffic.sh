@@ -11,14 +11,17 @@
 #
 # Usage: bench/korvane_traffic.sh BUILD_DIR
 #   TRAFFIC_SIDES (default "100 215": 10^6 and 9.9 x 10^6 nodes)
-#   TRAFFIC_SWEEP_MB (default "4 8 16 64 128 256"; empty: no sweep)
-# Writes BUILD_DIR/bench-results/korvane_traffic.md. About 3 minutes.
+#   TRAFFIC_SWEEP_MB (default "8 16 64 128 256"; empty: no sweep)
+#   TRAFFIC_JOBS (default 3): simulations run at a time; one of the 10^7
+#     graph takes about 2 GB of memory
+# Writes BUILD_DIR/bench-results/korvane_traffic.md. About 5 minutes.
 set -euo pipefail
 build=${1:?build folder}
 root=$(cd "$(dirname "$0")/.." && pwd)
 program="$build/bench/korvane_traffic"
 sides=${TRAFFIC_SIDES:-100 215}
-sweep=${TRAFFIC_SWEEP_MB-4 8 16 64 128 256}
+sweep=${TRAFFIC_SWEEP_MB-8 16 64 128 256}
+jobs=${TRAFFIC_JOBS:-3}
 out="$build/bench-results"
 work="$out/korvane-traffic"
 "$root/scripts/install-deps.sh" traffic
@@ -56,26 +59,31 @@ for round in 1 2 3; do
 done
 "$program" lines >"$work/lines.txt"
 
-# 2. The simulations, side by side (each is one process; none is timed).
+# 2. The simulations, TRAFFIC_JOBS at a time (none is timed). Before the
+#    call the program writes over twice the simulated last level, so that
+#    the call starts with none of the graph in it.
 simulate() {  # name side llBytes llWays
   valgrind --tool=cachegrind --cache-sim=yes --branch-sim=no \
     --I1=32768,8,64 --D1="$d1Size,$d1Ways,$line" --LL="$3,$4,$line" \
-    --cachegrind-out-file="$work/$1.out" "$program" "$2" >"$work/$1.log" 2>&1
+    --cachegrind-out-file="$work/$1.out" "$program" "$2" 1 $(($3 / 524288)) >"$work/$1.log" 2>&1
 }
-pids=()
+running=0
+start() {
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  simulate "$@" &
+  running=$((running + 1))
+}
 for side in $sides; do
-  simulate "l3.$side" "$side" "$l3Size" "$l3Ways" &
-  pids+=($!)
-  simulate "l2.$side" "$side" "$l2Size" "$l2Ways" &
-  pids+=($!)
+  start "l3.$side" "$side" "$l3Size" "$l3Ways"
+  start "l2.$side" "$side" "$l2Size" "$l2Ways"
   for mb in $sweep; do
-    simulate "sweep$mb.$side" "$side" $((mb * 1048576)) 16 &
-    pids+=($!)
+    start "sweep$mb.$side" "$side" $((mb * 1048576)) 16
   done
 done
-for pid in "${pids[@]}"; do
-  wait "$pid"
-done
+wait
 
 # Per function of the core (coarsen::, not the test graphs' generators):
 # instructions, and lines fetched (read and write misses) at the last level.

@@ -63,7 +63,7 @@ bool readSwitch(const Gateway& gateway, int position, const char* name) {
                  name, describeArray(value).c_str());
     }
     if (mxIsLogical(value)) {
-        return *static_cast<const mxLogical*>(mxGetData(value)) != 0;
+        return *mxGetLogicals(value) != 0;
     }
     return *mxGetPr(value) != 0.0;
 }

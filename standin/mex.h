@@ -70,6 +70,8 @@ typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
 void* mxGetData(const mxArray* array);
 double* mxGetPr(const mxArray* array);
+/* A logical array's elements; NULL for any other class. */
+mxLogical* mxGetLogicals(const mxArray* array);
 const mwSize* mxGetDimensions(const mxArray* array);
 mwSize mxGetNumberOfDimensions(const mxArray* array);
 size_t mxGetNumberOfElements(const mxArray* array);

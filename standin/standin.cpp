@@ -206,6 +206,10 @@ double* mxGetPr(const mxArray* array) {
     return array->classId == mxDOUBLE_CLASS ? reinterpret_cast<double*>(array->real) : nullptr;
 }
 
+mxLogical* mxGetLogicals(const mxArray* array) {
+    return array->classId == mxLOGICAL_CLASS ? reinterpret_cast<mxLogical*>(array->real) : nullptr;
+}
+
 const mwSize* mxGetDimensions(const mxArray* array) { return array->hostDims.data(); }
 
 mwSize mxGetNumberOfDimensions(const mxArray* array) {

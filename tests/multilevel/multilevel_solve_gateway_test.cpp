@@ -74,11 +74,20 @@ TEST(MultilevelSolveGateway, GivesThePlainSolvesBitsShapedAsPcgsResults) {
     }
 }
 
+mxArray* logicalScalar(bool value) {
+    mxArray* scalar = standin::makeArray(mxLOGICAL_CLASS, {1, 1});
+    mxGetLogicals(scalar)[0] = value ? 1 : 0;
+    return scalar;
+}
+
 TEST(MultilevelSolveGateway, PrintsEachIterationWhenVerbose) {
     const TestHierarchy<size_t> h = makeHierarchy<size_t>(hierarchyRecipes()[0]);
     const std::vector<double> b = awkwardVector(150, 42);
-    for (mxArray* verbose : {standin::makeScalar(1), standin::makeScalar(0)}) {
-        const bool on = mxGetPr(verbose)[0] != 0;
+    // verbose true or false, as a double and as a logical.
+    for (mxArray* verbose : {standin::makeScalar(1), standin::makeScalar(0), logicalScalar(true),
+                             logicalScalar(false)}) {
+        const bool on =
+            mxIsLogical(verbose) ? mxGetLogicals(verbose)[0] != 0 : mxGetPr(verbose)[0] != 0;
         const standin::OwnedArguments arguments{
             {hierarchyArgument(h, "V"), standin::makeDoubles(b),
              standin::makeDoubles(std::vector<double>(150, 0.0)), standin::makeScalar(1e-10),
