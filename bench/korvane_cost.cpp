@@ -42,27 +42,9 @@ TestMatrix grid2d(int32_t side) {
     return fromEdgeList(side * side, edges);
 }
 
-// A triangulation of the unit square's grid: every cell of the side x side
-// grid cut along one of its diagonals, chosen at random, as an unstructured
-// mesh generator leaves degrees between 2 and 8 (6 on average).
+// A triangulation of the unit square's grid (triangulatedGridEdges).
 TestMatrix triangulatedGrid(int32_t side, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<Triple> edges;
-    for (int32_t y = 0; y < side; ++y) {
-        for (int32_t x = 0; x < side; ++x) {
-            const int32_t node = y * side + x + 1;
-            if (x + 1 < side) edges.push_back({node, node + 1, 1.0});
-            if (y + 1 < side) edges.push_back({node, node + side, 1.0});
-            if (x + 1 < side && y + 1 < side) {
-                if (random() % 2 == 0) {
-                    edges.push_back({node, node + side + 1, 1.0});
-                } else {
-                    edges.push_back({node + 1, node + side, 1.0});
-                }
-            }
-        }
-    }
-    return fromEdgeList(side * side, edges);
+    return fromEdgeList(side * side, coarsen::testing::triangulatedGridEdges(side, seed));
 }
 
 // A random graph of n nodes and about n * meanDegree / 2 distinct edges.

@@ -1,10 +1,13 @@
 // The weight-matrix core on a 10^6-node 2-D grid Laplacian (theta 0.25,
 // every column factor 1), against the plain step-by-step implementation kept
 // in the tests and a memory pass over the bytes the core's passes must read
-// and write, all in the same run.
+// and write, all in the same run; and the core on an unstructured graph of
+// the same size, in grid order and numbered at random, so that its time per
+// entry can be set against the grid's.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "bench_statistics.hpp"
@@ -25,18 +28,31 @@ struct Input {
     int64_t outNnz;  // entries of W
 };
 
-const Input& grid() {
-    static const Input input = [] {
-        Input made{coarsen::testing::gridLaplacian2d(1000, 1000), {}, 0.25, 0, 0};
-        made.columnScale.assign(static_cast<size_t>(made.matrix.n), 1.0);
-        const coarsen::WeightInput weightInput{made.matrix.view(), made.columnScale.data(),
-                                               made.theta};
-        coarsen::WeightWorkspace workspace;
-        made.outNnz = coarsen::prepareWeights(weightInput, workspace).outNnz;
-        made.kept = workspace.transposed.nnz();
-        return made;
-    }();
+Input made(TestMatrix matrix) {
+    Input input{std::move(matrix), {}, 0.25, 0, 0};
+    input.columnScale.assign(static_cast<size_t>(input.matrix.n), 1.0);
+    const coarsen::WeightInput weightInput{input.matrix.view(), input.columnScale.data(),
+                                           input.theta};
+    coarsen::WeightWorkspace workspace;
+    input.outNnz = coarsen::prepareWeights(weightInput, workspace).outNnz;
+    input.kept = workspace.transposed.nnz();
     return input;
+}
+
+const Input& grid() {
+    static const Input input = made(coarsen::testing::gridLaplacian2d(1000, 1000));
+    return input;
+}
+
+// The Laplacian of the 1000 x 1000 grid cut into triangles along random
+// diagonals (n = 10^6, about 7 entries a row, rows of 3 to 9): an
+// unstructured mesh, in grid order (banded) or numbered at random.
+const Input& triangulated(bool shuffled) {
+    static const Input inGridOrder =
+        made(coarsen::testing::triangulatedGridLaplacian(1000, 3, false));
+    static const Input numberedAtRandom =
+        made(coarsen::testing::triangulatedGridLaplacian(1000, 3, true));
+    return shuffled ? numberedAtRandom : inGridOrder;
 }
 
 coarsen::WeightInput weightInput(const Input& input) {
@@ -44,7 +60,8 @@ coarsen::WeightInput weightInput(const Input& input) {
 }
 
 // The bytes the core's passes move on the grid (no row marked -1, so no
-// row-end table of S), pass by pass:
+// row-end table of S), pass by pass (on a matrix numbered at random the
+// transpose is placed by blocks, which moves more than counted here):
 //   checks      row starts read twice (their check, the search for -1)
 //   fused       column counts zeroed; row starts, columns, values and the
 //               column factors read, working values written, counts updated
@@ -90,9 +107,10 @@ void report(benchmark::State& state, const Input& input) {
 }
 
 // The core as the gateway runs it: working memory taken and released in
-// every call; the results are the host's arrays, made once here.
+// every call; the results are the host's arrays, made once here. Argument:
+// 0 the grid, 1 the triangulated grid in grid order, 2 numbered at random.
 void PlimsorCore(benchmark::State& state) {
-    const Input& input = grid();
+    const Input& input = state.range(0) == 0 ? grid() : triangulated(state.range(0) == 2);
     const coarsen::WeightInput in = weightInput(input);
     std::vector<int32_t> outRowStart(static_cast<size_t>(in.matrix.n));
     std::vector<int32_t> outColIndex(static_cast<size_t>(input.outNnz));
@@ -192,6 +210,8 @@ void MemoryPass(benchmark::State& state) {
 // Each warms up first: the first large allocations of a process are slower
 // than the steady state of repeated calls.
 BENCHMARK(PlimsorCore)
+    ->ArgName("graph")
+    ->DenseRange(0, 2)
     ->MinWarmUpTime(1.0)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -1,6 +1,7 @@
 #include "test_graphs.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 namespace coarsen::testing {
@@ -136,6 +137,41 @@ TestMatrix randomGraphLaplacian(int32_t n, int64_t edges, uint32_t seed) {
         list.push_back({a, b, -weight(random)});
     }
     return fromEdges(n, list, true);
+}
+
+std::vector<Triple> triangulatedGridEdges(int32_t side, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<Triple> edges;
+    for (int32_t y = 0; y < side; ++y) {
+        for (int32_t x = 0; x < side; ++x) {
+            const int32_t node = y * side + x + 1;
+            if (x + 1 < side) edges.push_back({node, node + 1, 1.0});
+            if (y + 1 < side) edges.push_back({node, node + side, 1.0});
+            if (x + 1 < side && y + 1 < side) {
+                if (random() % 2 == 0) {
+                    edges.push_back({node, node + side + 1, 1.0});
+                } else {
+                    edges.push_back({node + 1, node + side, 1.0});
+                }
+            }
+        }
+    }
+    return edges;
+}
+
+TestMatrix triangulatedGridLaplacian(int32_t side, uint32_t seed, bool shuffled) {
+    const int32_t n = side * side;
+    std::vector<int32_t> number(static_cast<size_t>(n));
+    std::iota(number.begin(), number.end(), 1);
+    if (shuffled) {
+        std::shuffle(number.begin(), number.end(), std::mt19937(seed + 1));
+    }
+    std::vector<Triple> edges = triangulatedGridEdges(side, seed);
+    for (Triple& edge : edges) {
+        edge = {number[static_cast<size_t>(edge.row - 1)],
+                number[static_cast<size_t>(edge.column - 1)], -1.0};
+    }
+    return fromEdges(n, edges, true);
 }
 
 TestMatrix powerLawGraph(int32_t n, int32_t links, uint32_t seed) {

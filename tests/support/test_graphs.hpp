@@ -52,6 +52,17 @@ TestMatrix gridLaplacian3d(int32_t nx, int32_t ny, int32_t nz);
 /// of a row's weights. Rows in ascending column order.
 TestMatrix randomGraphLaplacian(int32_t n, int64_t edges, uint32_t seed);
 
+/// The edges of a side x side grid cut into triangles: every cell split
+/// along one of its two diagonals, chosen at random, as an unstructured mesh
+/// generator leaves degrees between 2 and 8 (6 on average); value 1.
+std::vector<Triple> triangulatedGridEdges(int32_t side, uint32_t seed);
+
+/// The graph Laplacian of triangulatedGridEdges (-1 off the diagonal, the
+/// degree on it), its nodes numbered in grid order or, when `shuffled`, by a
+/// seeded random permutation, as a mesh generator often numbers them. Rows
+/// in ascending column order.
+TestMatrix triangulatedGridLaplacian(int32_t side, uint32_t seed, bool shuffled);
+
 /// A preferential-attachment graph: each new node links to `links` earlier
 /// nodes chosen in proportion to their degree; weights 1, no diagonal,
 /// rows in ascending column order.
