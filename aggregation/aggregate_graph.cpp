@@ -48,6 +48,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& call
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
+    workspace.branchFreeWeights = sumsWeightsWithoutBranch(degree.data(), n);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
     //    The seeds are at most n + nnz, and so is the work of all pendant

@@ -22,11 +22,11 @@ inline double valueOrZero(double value, bool kept) {
     return value;
 }
 
-// Rows of at most this many entries are summed without a branch. In a
-// longer row the few entries to path members are far apart, the branch
-// nearly always goes the same way, and a branch-free sum would chain one
-// addition per entry (hub rows of thousands of entries: power-law graphs at
-// maxSize 8 were 3-7% slower summed that way).
+// Rows of at most this many entries are summed without a branch where the
+// workspace says so. In a longer row the few entries to path members are
+// far apart, the branch nearly always goes the same way, and a branch-free
+// sum would chain one addition per entry (hub rows of thousands of
+// entries: power-law graphs at maxSize 8 were 3-7% slower summed that way).
 constexpr int32_t branchFreeRowLength = 16;
 
 // Adds to `sum`, in index order, the values of the entries of row `node`
@@ -34,12 +34,14 @@ constexpr int32_t branchFreeRowLength = 16;
 // aggregateWeight makes for the member in that slot. The row's scan is
 // added to `work` (its entries and one for the node).
 double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t* labels,
-                         SearchMarks marks, int32_t node, int32_t slot, int64_t& work) {
+                         const SearchWorkspace& workspace, int32_t node, int32_t slot,
+                         int64_t& work) {
+    const SearchMarks marks = workspace.marks;
     const RowSpan span = rowSpan(graph, node);
     work += static_cast<int64_t>(span.last - span.first) + 2;
     const int32_t* colIndex = graph.colIndex;
     const double* value = graph.value;
-    if (rowLength(span) <= branchFreeRowLength) {
+    if (workspace.branchFreeWeights && rowLength(span) <= branchFreeRowLength) {
         for (int32_t e = span.first; e <= span.last; ++e) {
             sum += valueOrZero(value[e], marks.isOnPathBefore(labels[colIndex[e] - 1], slot));
         }
@@ -59,9 +61,8 @@ double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
     for (int32_t slot = workspace.prefixValid; slot < current.count; ++slot) {
         const double below =
             slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
-        workspace.prefixWeight[static_cast<size_t>(slot)] =
-            addEarlierMembers(below, graph, labels, workspace.marks,
-                              current.nodes[static_cast<size_t>(slot)], slot, work);
+        workspace.prefixWeight[static_cast<size_t>(slot)] = addEarlierMembers(
+            below, graph, labels, workspace, current.nodes[static_cast<size_t>(slot)], slot, work);
     }
     workspace.prefixValid = current.count;
     return workspace.prefixWeight[static_cast<size_t>(current.count - 1)];
@@ -150,6 +151,32 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
     return workspace;
+}
+
+bool sumsWeightsWithoutBranch(const int32_t* degree, int32_t n) {
+    // The lengths of every row, or of 4,096 rows spread over the graph by a
+    // multiplicative hash (rows at a fixed step would line up with a
+    // grid's layers); the commonest length's share of them.
+    constexpr int32_t sampled = 4096;
+    std::vector<int32_t> lengths;
+    if (n <= sampled) {
+        lengths.assign(degree, degree + n);
+    } else {
+        for (uint64_t k = 0; k < sampled; ++k) {
+            lengths.push_back(degree[(k * 2654435761u) % static_cast<uint64_t>(n)]);
+        }
+    }
+    std::sort(lengths.begin(), lengths.end());
+    size_t commonest = 0;
+    for (size_t first = 0; first < lengths.size();) {
+        size_t last = first;
+        while (last < lengths.size() && lengths[last] == lengths[first]) {
+            ++last;
+        }
+        commonest = std::max(commonest, last - first);
+        first = last;
+    }
+    return 4 * commonest < 3 * lengths.size();
 }
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,

@@ -99,6 +99,7 @@ struct SearchWorkspace {
     bool renewing = false;    ///< renew the distances at every seed neighbour (markReach decides)
     int32_t prefixValid = 0;  ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
+    bool branchFreeWeights = true;     ///< sumsWeightsWithoutBranch, as the driver found it
     InterruptCheck* interrupt =
         nullptr;                     ///< the running search's check, for the weights of tied paths
     std::vector<SearchFrame> stack;  ///< listCapacity + 1 frames; frame k: the path node in slot k,
@@ -107,6 +108,17 @@ struct SearchWorkspace {
 
 /// n: nodes of the graph.
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
+
+/// Whether the weights of tied paths sum short rows without a branch
+/// (whether an entry's column is on the path is then as good as random):
+/// unless three quarters or more of the rows hold the same number of
+/// entries, as in a grid, where the path's entries fall at the same places
+/// row after row and the branch is predicted (summed without it, a 3-D grid
+/// of 10^7 nodes was 7-13% slower; the Delaunay graph of 10^6 random points
+/// at maxSize 8 is 25-30% faster). Judged on a sample of 4,096 rows;
+/// degree: the n rows' lengths. Either way the same weights compare the
+/// same.
+bool sumsWeightsWithoutBranch(const int32_t* degree, int32_t n);
 
 /// A region of at least this many nodes, whose rows branch, has its
 /// distances renewed each time the search enters a seed neighbour (see the

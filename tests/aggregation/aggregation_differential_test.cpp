@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aggregate_graph.hpp"
+#include "cycle_search.hpp"
 #include "korvane_reference.hpp"
 #include "test_graphs.hpp"
 
@@ -162,10 +163,46 @@ TEST(AggregationDifferential, CyclesWithChordsAndMaxSizeBeyondTheGraph) {
     }
 }
 
+// Every value drawn from 0.5, 1, 1.5, 2 (the two directions of an edge
+// apart), so that tied paths are told apart by their weights.
+void drawWeights(TestMatrix& graph, std::mt19937& random) {
+    for (double& value : graph.value) {
+        value = std::uniform_int_distribution<int32_t>(1, 4)(random) * 0.5;
+    }
+}
+
+// The row lengths of a graph, as the driver counts them.
+std::vector<int32_t> rowLengths(const TestMatrix& graph) {
+    std::vector<int32_t> lengths;
+    for (int32_t row = 1; row <= graph.n; ++row) {
+        lengths.push_back(rowLength(rowSpan(graph.view(), row)));
+    }
+    return lengths;
+}
+
+// Grids (most rows of one length: the weights of tied paths are summed with
+// the branch) and irregular graphs (without it), the grids' weights equal
+// or drawn.
 TEST(AggregationDifferential, GridsAndPowerLawGraphs) {
-    const std::vector<TestMatrix> graphs = {
-        testing::gridLaplacian2d(17, 13), testing::gridLaplacian3d(6, 5, 4),
-        testing::randomGraphLaplacian(300, 700, 3), testing::powerLawGraph(400, 3, 5)};
+    std::mt19937 random(11);
+    TestMatrix drawn2d = testing::gridLaplacian2d(30, 24);
+    drawWeights(drawn2d, random);
+    TestMatrix drawn3d = testing::gridGraph3d(24);
+    drawWeights(drawn3d, random);
+    const std::vector<TestMatrix> graphs = {testing::gridLaplacian2d(17, 13),
+                                            testing::gridLaplacian3d(6, 5, 4),
+                                            drawn2d,
+                                            drawn3d,
+                                            testing::randomGraphLaplacian(300, 700, 3),
+                                            testing::powerLawGraph(400, 3, 5)};
+    for (size_t g = 2; g < 4; ++g) {
+        EXPECT_FALSE(sumsWeightsWithoutBranch(rowLengths(graphs[g]).data(), graphs[g].n))
+            << "graph " << g;
+    }
+    for (size_t g = 4; g < graphs.size(); ++g) {
+        EXPECT_TRUE(sumsWeightsWithoutBranch(rowLengths(graphs[g]).data(), graphs[g].n))
+            << "graph " << g;
+    }
     for (size_t g = 0; g < graphs.size(); ++g) {
         for (int32_t maxSize : {2, 3, 4, 5, 6}) {
             EXPECT_EQ(labelsOf(graphs[g], maxSize, false), labelsOf(graphs[g], maxSize, true))
@@ -196,16 +233,14 @@ TEST(AggregationDifferential, PowerLawGraphsWithHubs) {
     for (const HubCase& hub : cases) {
         TestMatrix graph = testing::powerLawGraph(hub.n, hub.links, hub.seed);
         std::mt19937 random(hub.seed);
+        if (hub.drawnWeights) {
+            drawWeights(graph, random);
+        }
         int32_t longest = 0;
         for (int32_t row = 1; row <= graph.n; ++row) {
             const int32_t first = graph.rowStart[row - 1];
             const int32_t end = row < graph.n ? graph.rowStart[row] : graph.nnz();
             longest = std::max(longest, end - first);
-            for (int32_t e = first; e < end; ++e) {
-                if (hub.drawnWeights) {
-                    graph.value[e] = std::uniform_int_distribution<int32_t>(1, 4)(random) * 0.5;
-                }
-            }
             if (hub.shuffledRows) {
                 std::vector<std::pair<int32_t, double>> entries;
                 for (int32_t e = first; e < end; ++e)
