@@ -89,6 +89,16 @@ TestColumns<Index> randomGeneral(int32_t n, int32_t entries, uint32_t seed) {
     return columnsFromTriples<Index>(n, std::move(triples));
 }
 
+/// Aggregates 0..nc at random, some nodes in none and some aggregates empty.
+inline std::vector<double> randomAggregates(int32_t n, int32_t nc, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<double> aggregate(static_cast<size_t>(n));
+    for (double& a : aggregate) {
+        a = static_cast<double>(random() % (static_cast<uint32_t>(nc) + 1));
+    }
+    return aggregate;
+}
+
 /// A rows x cols matrix in the hosts' compressed-column form: a prolongation.
 template <typename Index>
 struct TestRectangle {

@@ -75,6 +75,55 @@ DenseMatrix prolongationProduct(const DenseMatrix& a, const DenseRectangle& p, b
     return coarse;
 }
 
+DenseRectangle jacobiProlongation(const DenseMatrix& a, const DenseMatrix& s,
+                                  const std::vector<double>& aggregate, int32_t nc, double omega,
+                                  std::vector<double>& lumpedDiagonal) {
+    const int32_t n = a.n;
+    auto strong = [&](int32_t i, int32_t j) {
+        return i != j && a.stored[a.at(i, j)] && a.value[a.at(i, j)] != 0.0 &&
+               s.stored[s.at(i, j)] && s.value[s.at(i, j)] != 0.0;
+    };
+    DenseRectangle p(n, nc);
+    lumpedDiagonal.assign(static_cast<size_t>(n), 0.0);
+    const double own = 1.0 - omega;
+    for (int32_t i = 0; i < n; ++i) {
+        double sumA = 0.0;
+        double sumF = 0.0;
+        for (int32_t j = 0; j < n; ++j) {
+            if (a.stored[a.at(i, j)]) {
+                sumA = sumA + a.value[a.at(i, j)];
+            }
+            if (strong(i, j)) {
+                sumF = sumF + a.value[a.at(i, j)];
+            }
+        }
+        lumpedDiagonal[i] = sumA - sumF;
+        const double d = omega / lumpedDiagonal[i];
+        for (int32_t K = 1; K <= nc; ++K) {
+            bool hasF = false;
+            double fp = 0.0;
+            for (int32_t j = 0; j < n; ++j) {
+                if (strong(i, j) && static_cast<int32_t>(aggregate[j]) == K) {
+                    fp = hasF ? fp + a.value[a.at(i, j)] : a.value[a.at(i, j)];
+                    hasF = true;
+                }
+            }
+            const double x = hasF && fp != 0.0 ? d * fp : 0.0;
+            const bool hasX = x != 0.0;
+            const bool hasY = static_cast<int32_t>(aggregate[i]) == K && own != 0.0;
+            if (!hasX && !hasY) {
+                continue;
+            }
+            const double entry = hasX && hasY ? own - x : (hasX ? -x : own);
+            if (entry != 0.0) {
+                p.value[p.at(i, K - 1)] = entry;
+                p.stored[p.at(i, K - 1)] = 1;
+            }
+        }
+    }
+    return p;
+}
+
 namespace {
 
 void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x, int32_t i,

@@ -45,6 +45,18 @@ struct DenseRectangle {
 /// Ac(I, J).
 DenseMatrix prolongationProduct(const DenseMatrix& a, const DenseRectangle& p, bool upperMirrored);
 
+/// P = (1 - omega) * P0 - (omega ./ D) .* (F * P0), n x nc, step by step:
+/// F(i, j) = A(i, j) where i != j, A(i, j) is stored and nonzero and S(i, j)
+/// stored and nonzero; D(i) = (row sum of A) - (row sum of F), each from +0
+/// over j = 0..n-1; (F * P0)(i, K) over j = 0..n-1 with aggregate(j) = K
+/// (1-based, 0 in none), the first starting it; X = (omega / D(i)) * that,
+/// where it is stored and nonzero; P(i, K) = (1 - omega) - X, -X or
+/// (1 - omega) as P0 (where 1 - omega is nonzero) and X store (i, K); zeros
+/// not stored. D is returned in lumpedDiagonal.
+DenseRectangle jacobiProlongation(const DenseMatrix& a, const DenseMatrix& s,
+                                  const std::vector<double>& aggregate, int32_t nc, double omega,
+                                  std::vector<double>& lumpedDiagonal);
+
 /// Ac(I, J): over j = 0..n-1, then i = 0..n-1, each stored A(i, j) with
 /// aggregate(i) = I and aggregate(j) = J (1-based, 0 left out) starts or
 /// adds to the sum of (I, J); sums that are zero are not stored.
