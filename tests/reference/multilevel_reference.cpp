@@ -32,6 +32,49 @@ DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& agg
     return coarse;
 }
 
+DenseMatrix prolongationProduct(const DenseMatrix& a, const DenseRectangle& p, bool upperMirrored) {
+    const int32_t n = a.n;
+    DenseMatrix coarse(p.cols);
+    for (int32_t J = 0; J < p.cols; ++J) {
+        std::vector<double> w(static_cast<size_t>(n), 0.0);
+        std::vector<char> kept(static_cast<size_t>(n), 0);
+        for (int32_t j = 0; j < n; ++j) {
+            for (int32_t i = 0; i < n; ++i) {
+                if (!p.stored[p.at(j, J)] || !a.stored[a.at(i, j)]) {
+                    continue;
+                }
+                const double term = a.value[a.at(i, j)] * p.value[p.at(j, J)];
+                w[i] = kept[i] ? w[i] + term : term;
+                kept[i] = 1;
+            }
+        }
+        for (int32_t I = 0; I < p.cols; ++I) {
+            if (upperMirrored && I > J) {
+                break;
+            }
+            bool stored = false;
+            double sum = 0.0;
+            for (int32_t i = 0; i < n; ++i) {
+                if (!kept[i] || w[i] == 0.0 || !p.stored[p.at(i, I)]) {
+                    continue;
+                }
+                const double term = p.value[p.at(i, I)] * w[i];
+                sum = stored ? sum + term : term;
+                stored = true;
+            }
+            if (stored && sum != 0.0) {
+                coarse.value[coarse.at(I, J)] = sum;
+                coarse.stored[coarse.at(I, J)] = 1;
+                if (upperMirrored) {
+                    coarse.value[coarse.at(J, I)] = sum;
+                    coarse.stored[coarse.at(J, I)] = 1;
+                }
+            }
+        }
+    }
+    return coarse;
+}
+
 namespace {
 
 void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x, int32_t i,
