@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -222,22 +223,47 @@ void failColumn(const Gateway& gateway, const int32_t* colIndex, int32_t entry, 
              colIndex[entry], n);
 }
 
-SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name) {
+RectangularSparseArgument readSparse(const Gateway& gateway, int position, const char* name) {
     const mxArray* array = argument(gateway, position);
     if (!mxIsSparse(array) || mxGetClassID(array) != mxDOUBLE_CLASS || mxIsComplex(array)) {
         failCall(gateway, "badClass", "%s must be a real sparse double matrix, got a %s array",
                  name, describe(array).c_str());
     }
+    const size_t largest = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     const size_t rows = mxGetM(array);
-    if (rows != mxGetN(array)) {
+    const size_t cols = mxGetN(array);
+    if (rows > largest || cols > largest) {
+        failCall(gateway, "badSize", "%s is %zu x %zu, more than an int32 count allows", name, rows,
+                 cols);
+    }
+    return {static_cast<int32_t>(rows), static_cast<int32_t>(cols), mxGetJc(array), mxGetIr(array),
+            mxGetPr(array)};
+}
+
+SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name) {
+    const RectangularSparseArgument matrix = readSparse(gateway, position, name);
+    if (matrix.rows != matrix.cols) {
         failCall(gateway, "badSize", "%s must be square, got a %s array", name,
-                 describe(array).c_str());
+                 describe(argument(gateway, position)).c_str());
     }
-    if (rows > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        failCall(gateway, "badSize", "%s has %zu rows, more than an int32 count allows", name,
-                 rows);
+    return {matrix.rows, matrix.columnStart, matrix.rowIndex, matrix.value};
+}
+
+bool isOptionWord(const mxArray* array, const char* word) {
+    const size_t length = std::strlen(word);
+    if (!mxIsChar(array) || mxGetNumberOfElements(array) != length) {
+        return false;
     }
-    return {static_cast<int32_t>(rows), mxGetJc(array), mxGetIr(array), mxGetPr(array)};
+    std::vector<char> text(length + 1);
+    if (mxGetString(array, text.data(), static_cast<mwSize>(text.size())) != 0) {
+        return false;
+    }
+    for (size_t k = 0; k < length; ++k) {
+        if ((text[k] | 0x20) != word[k]) {  // ASCII letters only, any case
+            return false;
+        }
+    }
+    return true;
 }
 
 SparseResult createSparseResult(const Gateway& gateway, int slot, size_t rows, size_t cols,

@@ -141,6 +141,23 @@ struct SparseMatrixArgument {
 /// Module:badSize unless it is square with at most 2^31 - 1 rows.
 SparseMatrixArgument readSquareSparse(const Gateway& gateway, int position, const char* name);
 
+/// A real sparse double matrix of any shape among a call's arguments, read
+/// in place like SparseMatrixArgument.
+struct RectangularSparseArgument {
+    int32_t rows;
+    int32_t cols;
+    const mwIndex* columnStart;  ///< cols + 1 offsets
+    const mwIndex* rowIndex;     ///< 0-based row of each entry
+    const double* value;         ///< value of each entry
+};
+/// Module:badClass unless the argument is a real sparse double matrix,
+/// Module:badSize unless it has at most 2^31 - 1 rows and columns.
+RectangularSparseArgument readSparse(const Gateway& gateway, int position, const char* name);
+
+/// Whether the argument is the char row `word` (lowercase ASCII letters),
+/// in any letter case: an option given by name.
+bool isOptionWord(const mxArray* array, const char* word);
+
 /// Whether a new result is zero-filled, or left undefined for a caller that
 /// writes every element (which spares the host's zero fill).
 enum class ResultFill { zeros, undefined };

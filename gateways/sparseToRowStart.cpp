@@ -69,15 +69,8 @@ bool readSymmetricOption(const Gateway& gateway) {
     if (gateway.nrhs < 2) {
         return false;
     }
-    static const char symmetric[] = "symmetric";
     const mxArray* option = gateway.prhs[1];
-    char text[sizeof symmetric] = {};
-    bool same = mxIsChar(option) && mxGetNumberOfElements(option) == sizeof symmetric - 1 &&
-                mxGetString(option, text, sizeof text) == 0;
-    for (size_t k = 0; same && k + 1 < sizeof symmetric; ++k) {
-        same = (text[k] | 0x20) == symmetric[k];  // ASCII letters only, any case
-    }
-    if (!same) {
+    if (!isOptionWord(option, "symmetric")) {
         failCall(gateway, "badOption",
                  "the second argument must be 'symmetric', the only option, got a %s array",
                  describeArray(option).c_str());

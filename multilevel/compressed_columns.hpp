@@ -27,6 +27,17 @@ struct CompressedColumns {
     Index entryCount() const { return columnStart[n]; }
 };
 
+/// A view over a rows x columns matrix in compressed-column form, such as a
+/// prolongation (fine rows, coarse columns); it owns none of its arrays.
+template <typename Index>
+struct RectangularColumns {
+    int32_t rows = 0;                    ///< rows
+    int32_t columns = 0;                 ///< columns
+    const Index* columnStart = nullptr;  ///< columns + 1 offsets
+    const Index* rowIndex = nullptr;     ///< per entry its 0-based row, ascending in a column
+    const double* value = nullptr;       ///< per entry its value
+};
+
 /// The arrays of a compressed-column result, written by the core; the host
 /// created them at their exact size.
 template <typename Index>

@@ -1,6 +1,5 @@
 #include "galerkin_product.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 namespace coarsen {
@@ -42,24 +41,6 @@ void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
     workspace.rows.reserve(static_cast<size_t>(nc) + 1, static_cast<size_t>(nc));
 }
 
-// Sorts a column's coarse rows: by insertion when they are few (a coarse
-// column of a sparse operator holds a handful), else by std::sort.
-void sortRows(int32_t* rows, size_t count) {
-    constexpr size_t fewRows = 24;
-    if (count > fewRows) {
-        std::sort(rows, rows + count);
-        return;
-    }
-    for (size_t k = 1; k < count; ++k) {
-        const int32_t row = rows[k];
-        size_t slot = k;
-        for (; slot > 0 && rows[slot - 1] > row; --slot) {
-            rows[slot] = rows[slot - 1];
-        }
-        rows[slot] = row;
-    }
-}
-
 // The walk shared by the count and the fill: coarse column J gathers the
 // columns j of its members in ascending order, and each of their entries
 // A(i, j) in storage order into the running sum of row aggregate(i). The
@@ -97,7 +78,7 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
             }
         }
         if (fill) {
-            sortRows(rows.touched.data(), rows.touched.size());
+            rows.sortTouched();
         }
         for (const int32_t row : rows.touched) {
             const double sum = rows.sum[row];

@@ -24,7 +24,8 @@ struct RowAroundDiagonal {
 // product of the sum, its new value `previous` still in a register: taking
 // it from there, instead of loading x[j] back from the store that has only
 // just been issued, takes the store-to-load delay off the chain from row
-// to row (on a grid a third of the sweep's time when A fits in cache).
+// to row (on a grid about half of the sweep's time when A fits in the
+// cache).
 // The value is the same, so are the bits.
 template <bool forward, typename Index>
 inline double relaxRow(const CompressedColumns<Index>& a, const double* b, const double* x,

@@ -62,6 +62,26 @@ struct SparseAccumulator {
         touched.clear();
         return {lastPass.data(), sum.data(), &touched, pass};
     }
+    /// Sorts the slots the current pass touched ascending: by insertion when
+    /// they are few (a column of a sparse product holds a handful), else by
+    /// std::sort. The sums are not changed.
+    void sortTouched() {
+        constexpr size_t fewSlots = 24;
+        int32_t* slots = touched.data();
+        const size_t count = touched.size();
+        if (count > fewSlots) {
+            std::sort(slots, slots + count);
+            return;
+        }
+        for (size_t k = 1; k < count; ++k) {
+            const int32_t slot = slots[k];
+            size_t place = k;
+            for (; place > 0 && slots[place - 1] > slot; --place) {
+                slots[place] = slots[place - 1];
+            }
+            slots[place] = slot;
+        }
+    }
 };
 
 }  // namespace coarsen

@@ -21,7 +21,8 @@
 %   amgSummary        - The levels of a multilevel hierarchy, their sizes and setup times.
 %
 % Multilevel kernels (compiled)
-%   galerkinProduct   - Coarse operator P' * A * P of an aggregation, in one pass.
+%   galerkinProduct   - Coarse operator P' * A * P of an aggregation or a sparse P.
+%   jacobiProlongation - Prolongation of an aggregation smoothed along A's strong part.
 %   symmetricGaussSeidel - Symmetric Gauss-Seidel sweeps on A x = b.
 %   l1Jacobi          - l1-Jacobi sweeps on A x = b.
 %   multilevelCycle   - One multilevel cycle of a hierarchy, compiled.

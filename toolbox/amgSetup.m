@@ -268,15 +268,14 @@ function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
   % holds A's off-diagonal entries where the strength matrix holds one,
   % and D is A's diagonal with the row's other off-diagonal entries (the
   % weak couplings) added: F + D is A's strong part, the weak couplings
-  % lumped into the diagonal. A row of P spans at most three aggregates,
-  % so the coarse operator P' * (A * P) stays sparse; its upper triangle is
-  % kept and mirrored, so that it is exactly symmetric. Where D is not
+  % lumped into the diagonal (jacobiProlongation, in one compiled pass). A
+  % row of P spans at most three aggregates, so the coarse operator
+  % P' * A * P stays sparse; only its upper triangle is summed, and
+  % mirrored (galerkinProduct's 'symmetric'), so that it is exactly
+  % symmetric. Where D is not
   % positive (A far from an M-matrix), P is empty and the coarse operator
   % that of P0. COARSE is P0's operator when the caller has it, else empty.
-  n = size(A, 1);
-  F = A .* logical(strength);
-  F = F - spdiags(diag(F), 0, n, n);
-  D = full(sum(A, 2)) - full(sum(F, 2));
+  [P, D] = jacobiProlongation(A, strength, aggregate, nc, 2 / 3);
   if ~all(D > 0)
     P = [];
     if isempty(coarse)
@@ -284,11 +283,7 @@ function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
     end
     return;
   end
-  omega = 2 / 3;
-  P0 = sparse((1:n).', aggregate, 1, n, nc);
-  P = (1 - omega) * P0 - spdiags(omega ./ D, 0, n, n) * (F * P0);
-  coarse = triu(P.' * (A * P));
-  coarse = coarse + triu(coarse, 1).';
+  coarse = galerkinProduct(A, P, 'symmetric');
 end
 
 function solver = coarsestSolver(A, symmetric)

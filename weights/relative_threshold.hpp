@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "drop_tolerance.hpp"
 #include "row_start_matrix.hpp"
@@ -19,19 +20,40 @@ inline double thresholdedRatio(double value, double rowMin, double theta) {
     return theta > ratio ? 0.0 : ratio;
 }
 
+/// thresholdedRatio without a branch: the ratio's bits kept or cleared by a
+/// mask of the same test (+0 has no bit set), the same bits in every case.
+inline double thresholdedRatioWithoutBranch(double value, double rowMin, double theta) {
+    const double ratio = value / rowMin;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &ratio, sizeof bits);
+    bits &= uint64_t{0} - static_cast<uint64_t>(!(theta > ratio));
+    double thresholded = 0.0;
+    std::memcpy(&thresholded, &bits, sizeof thresholded);
+    return thresholded;
+}
+
 /// working[e] = thresholdedRatio(working[e], rowMin, theta) for every entry e
 /// of the span, and ++keptPerColumn[colIndex[e] - 1] for each ratio that
 /// isKept.
 ///   colIndex       the row's 1-based columns, all in 1..n, read
 ///   working        the row's scaled values, in-out
 ///   keptPerColumn  n counts, in-out
+/// branchFree (rowsVaryInPattern): every entry adds 0 or 1 to its column's
+/// count instead of a test per entry; the same values and counts.
+template <bool branchFree>
 inline void thresholdRow(RowSpan span, const int32_t* colIndex, double rowMin, double theta,
                          double* working, int32_t* keptPerColumn) {
     for (int32_t e = span.first; e <= span.last; ++e) {
-        const double ratio = thresholdedRatio(working[e], rowMin, theta);
-        working[e] = ratio;
-        if (isKept(ratio)) {
-            ++keptPerColumn[colIndex[e] - 1];
+        if (branchFree) {
+            const double ratio = thresholdedRatioWithoutBranch(working[e], rowMin, theta);
+            working[e] = ratio;
+            keptPerColumn[colIndex[e] - 1] += static_cast<int32_t>(isKept(ratio));
+        } else {
+            const double ratio = thresholdedRatio(working[e], rowMin, theta);
+            working[e] = ratio;
+            if (isKept(ratio)) {
+                ++keptPerColumn[colIndex[e] - 1];
+            }
         }
     }
 }

@@ -70,14 +70,24 @@ bool placesFarApart(const RowStartMatrix& matrix, int32_t shift) {
 // Each kept entry straight into its slot: source rows first to last, each
 // row's entries in order, so that every row fills from its start in
 // ascending source-row order without sorting. cursor: the rows' first
-// slots, advanced to one past their last.
-void placeDirectly(const RowStartMatrix& matrix, int32_t* cursor, int32_t* colIndex,
+// slots, advanced to one past their last. branchFree: every entry is
+// stored, one that is not kept into the spare slot `kept` (colIndex and
+// value hold kept + 1 slots), and its column's cursor advanced by 0.
+template <bool branchFree>
+void placeDirectly(const RowStartMatrix& matrix, int32_t kept, int32_t* cursor, int32_t* colIndex,
                    double* value) {
     for (int32_t i = 1; i <= matrix.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const double v = matrix.value[e];
-            if (isKept(v)) {
+            if (branchFree) {
+                const bool keep = isKept(v);
+                int32_t& next = cursor[matrix.colIndex[e] - 1];
+                const int32_t p = keep ? next : kept;
+                next += static_cast<int32_t>(keep);
+                colIndex[p] = i;
+                value[p] = v;
+            } else if (isKept(v)) {
                 const int32_t p = cursor[matrix.colIndex[e] - 1]++;
                 colIndex[p] = i;
                 value[p] = v;
@@ -144,7 +154,8 @@ bool placesByBlocks(const RowStartMatrix& matrix, int32_t kept) {
     return placesFarApart(matrix, blockShift(matrix.n, kept));
 }
 
-KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn) {
+KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn,
+                            bool rowsVary) {
     const int32_t n = matrix.n;
     KeptTranspose transposed;
     transposed.n = n;
@@ -153,16 +164,27 @@ KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>
     //    becomes the first slot of row j+1, the cursor of the placing pass.
     int32_t* cursor = keptPerColumn.data();
     const int32_t kept = countsToStarts(cursor, n);
-    transposed.colIndex.resize(static_cast<size_t>(kept));
-    transposed.value.resize(static_cast<size_t>(kept));
 
     // 2. Place every kept entry, by blocks where the entries of a row land
-    //    far apart.
-    if (placesByBlocks(matrix, kept)) {
+    //    far apart; placed directly in rows that vary, with one spare slot
+    //    past the last, cut off afterwards (a shrinking resize keeps the
+    //    block, so nothing is copied).
+    const bool byBlocks = placesByBlocks(matrix, kept);
+    const bool spareSlot = !byBlocks && rowsVary;
+    const size_t slots = static_cast<size_t>(kept) + (spareSlot ? 1 : 0);
+    transposed.colIndex.resize(slots);
+    transposed.value.resize(slots);
+    if (byBlocks) {
         placeByBlocks(matrix, blockShift(n, kept), kept, cursor, transposed.colIndex.data(),
                       transposed.value.data());
+    } else if (spareSlot) {
+        placeDirectly<true>(matrix, kept, cursor, transposed.colIndex.data(),
+                            transposed.value.data());
+        transposed.colIndex.resize(static_cast<size_t>(kept));
+        transposed.value.resize(static_cast<size_t>(kept));
     } else {
-        placeDirectly(matrix, cursor, transposed.colIndex.data(), transposed.value.data());
+        placeDirectly<false>(matrix, kept, cursor, transposed.colIndex.data(),
+                             transposed.value.data());
     }
 
     // 3. Each cursor now stands one past the end of its row, where the next

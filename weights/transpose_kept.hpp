@@ -33,7 +33,12 @@ struct KeptTranspose {
 ///   keptPerColumn  n counts, keptPerColumn[j-1] = the kept entries of column
 ///                  j (the module's fused pass counts them); taken over: its
 ///                  array becomes the transpose's row-end table
-KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn);
+///   rowsVary       rowsVaryInPattern(matrix): where the entries are placed
+///                  straight into their slots, an entry that is not kept is
+///                  stored into a spare slot past the last instead of being
+///                  tested for; the same result either way
+KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn,
+                            bool rowsVary);
 
 /// Whether transposeKept places the `kept` entries of `matrix` in two
 /// passes that stream, by blocks of rows that fit in cache, rather than each

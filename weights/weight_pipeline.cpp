@@ -4,6 +4,7 @@
 
 #include "relative_threshold.hpp"
 #include "row_last_table.hpp"
+#include "row_variety.hpp"
 #include "scale_row.hpp"
 #include "symmetric_average.hpp"
 
@@ -50,13 +51,14 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 // One pass over the rows that does, per row, what separate passes would do
 // over the whole matrix: check the columns and scale them (scaleRow), take
 // the row minimum (scaleRow too), threshold and count the kept entries per
-// column for the transpose (thresholdRow). The row's entries stay in cache
-// between the steps. The results are the separate passes' own: every entry
-// belongs to exactly one row once the row starts are valid, and each step of
-// an entry depends only on its row.
-template <typename ScaleRow>
-WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
-                                   ScaleRow scaleOneRow, double* working, int32_t* keptPerColumn) {
+// column for the transpose (thresholdRow, in the form branchFree picks).
+// The row's entries stay in cache between the steps. The results are the
+// separate passes' own: every entry belongs to exactly one row once the row
+// starts are valid, and each step of an entry depends only on its row.
+template <bool branchFree, typename ScaleRow>
+WeightCheck scaleThresholdAndCountBy(const WeightInput& input, const RowStartMatrix& matrix,
+                                     ScaleRow scaleOneRow, double* working,
+                                     int32_t* keptPerColumn) {
     WeightCheck check;
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
@@ -67,9 +69,22 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
                 return check;  // a column outside 1..n: stop before it is used
             }
         }
-        thresholdRow(span, caller.colIndex, scaled.minimum, input.theta, working, keptPerColumn);
+        thresholdRow<branchFree>(span, caller.colIndex, scaled.minimum, input.theta, working,
+                                 keptPerColumn);
     }
     return check;
+}
+
+// The fused pass in the threshold's form for the rows (rowsVary: the
+// branch-free one).
+template <typename ScaleRow>
+WeightCheck scaleThresholdAndCountIn(bool rowsVary, const WeightInput& input,
+                                     const RowStartMatrix& matrix, ScaleRow scaleOneRow,
+                                     double* working, int32_t* keptPerColumn) {
+    return rowsVary
+               ? scaleThresholdAndCountBy<true>(input, matrix, scaleOneRow, working, keptPerColumn)
+               : scaleThresholdAndCountBy<false>(input, matrix, scaleOneRow, working,
+                                                 keptPerColumn);
 }
 
 // The fused pass with the column factors of the input; with one factor for
@@ -77,20 +92,20 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
 // factor instead of reading columnScale at every entry's column: the same
 // products.
 WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
-                                   double* working, int32_t* keptPerColumn) {
+                                   bool rowsVary, double* working, int32_t* keptPerColumn) {
     const RowStartMatrix& caller = input.matrix;
     if (factorsShareBits(input.columnScale, caller.n)) {
         const double factor = input.columnScale[0];
-        return scaleThresholdAndCount(
-            input, matrix,
+        return scaleThresholdAndCountIn(
+            rowsVary, input, matrix,
             [&](RowSpan span) {
                 return scaleRowUniformly(span, caller.colIndex, caller.value, factor, caller.n,
                                          working);
             },
             working, keptPerColumn);
     }
-    return scaleThresholdAndCount(
-        input, matrix,
+    return scaleThresholdAndCountIn(
+        rowsVary, input, matrix,
         [&](RowSpan span) {
             return scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n,
                             working);
@@ -114,13 +129,16 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     workspace.rowLasts = rowLastTableFor(workingMatrix(input, workspace));
     const RowStartMatrix matrix = workingMatrix(input, workspace);
 
+    // Sampled on the caller's columns before they are checked: a column
+    // outside 1..n only enters a comparison here.
+    const bool rowsVary = rowsVaryInPattern(matrix);
     WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(caller.n), 0);
-    plan.check =
-        scaleThresholdAndCount(input, matrix, workspace.workingValues.data(), keptPerColumn.data());
+    plan.check = scaleThresholdAndCount(input, matrix, rowsVary, workspace.workingValues.data(),
+                                        keptPerColumn.data());
     if (plan.check.fault != WeightFault::none) {
         return plan;
     }
-    workspace.transposed = transposeKept(matrix, std::move(keptPerColumn));
+    workspace.transposed = transposeKept(matrix, std::move(keptPerColumn), rowsVary);
     plan.outNnz = countSymmetricEntries(matrix, workspace.transposed);
     return plan;
 }

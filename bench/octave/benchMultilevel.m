@@ -53,6 +53,22 @@ function benchMultilevel(outputFile)
     error('benchMultilevel:differ', 'galerkinProduct and the host product disagree');
   end
 
+  % The same pairs' prolongation smoothed along every coupling (the
+  % solver's smoothed levels), and its coarse operator's upper triangle
+  % mirrored, against the Octave forms of both.
+  S = jacobiProlongation(A, A, aggregate, nc, 2 / 3);
+  times = bestTimes({@() jacobiProlongation(A, A, aggregate, nc, 2 / 3), ...
+                     @() prolongationByOctave(A, A, aggregate, nc, 2 / 3), ...
+                     @() galerkinProduct(A, S, 'symmetric'), @() mirroredByOctave(A, S), ...
+                     @() sparsePass(A)});
+  lines{end + 1} = row('jacobiProlongation (pairs) vs its Octave form', times(1), times(5), times(2));
+  lines{end + 1} = row('galerkinProduct(A, P, ''symmetric'') vs triu(P'' * (A * P)) mirrored', ...
+                       times(3), times(5), times(4));
+  if ~isequal(S, prolongationByOctave(A, A, aggregate, nc, 2 / 3)) || ...
+     ~isequal(galerkinProduct(A, S, 'symmetric'), mirroredByOctave(A, S))
+    error('benchMultilevel:differ', 'the smoothed prolongation or its product differs');
+  end
+
   % The conversions against the toolbox's former Octave helpers.
   [rowStart, colIndex, value, ~, entries] = sparseToRowStart(A, 'symmetric');
   times = bestTimes({@() callToRowStart(A, false), @() rowStartByOctave(A, false), ...
@@ -70,6 +86,20 @@ end
 function line = row(job, moduleTime, passTime, peerTime)
   line = sprintf('| %s | %.1f | %.2f | %.1f | %.2f |', job, 1000 * moduleTime, ...
                  moduleTime / passTime, 1000 * peerTime, peerTime / moduleTime);
+end
+
+function P = prolongationByOctave(A, strength, aggregate, nc, omega)
+  n = size(A, 1);
+  F = A .* logical(strength);
+  F = F - spdiags(diag(F), 0, n, n);
+  D = full(sum(A, 2)) - full(sum(F, 2));
+  P0 = sparse((1:n).', aggregate, 1, n, nc);
+  P = (1 - omega) * P0 - spdiags(omega ./ D, 0, n, n) * (F * P0);
+end
+
+function coarse = mirroredByOctave(A, P)
+  coarse = triu(P.' * (A * P));
+  coarse = coarse + triu(coarse, 1).';
 end
 
 function x = l1ByOctave(A, b, x)

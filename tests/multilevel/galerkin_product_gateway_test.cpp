@@ -1,6 +1,7 @@
-// galerkinProduct through the stand-in host, in both mwSize configurations:
-// the result at its exact size, every argument error, and failures of the
-// host's arrays and of the module's own memory.
+// galerkinProduct through the stand-in host, in both mwSize configurations,
+// in its aggregate form and its prolongation form: the result at its exact
+// size, every argument error, failures of the host's arrays and of the
+// module's own memory, and interrupts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +155,126 @@ TEST(GalerkinProductGateway, RejectsBadInputWithItsError) {
          "aggregate(2) = -1"},
     };
     expectCallErrors(mexFunction, cases);
+}
+
+// The prolongation form: the grid of the aggregate form with its pairs'
+// prolongation smoothed, so that rows span several pairs.
+struct ProlongationProblem {
+    TestColumns<size_t> a = columnsFromRows<size_t>(gridLaplacian2d(9, 7));
+    TestRectangle<size_t> p = smoothedPairs(a, 2.0 / 3.0);
+    std::vector<mxArray*> arguments(bool symmetric) const {
+        std::vector<mxArray*> list = {sparseArgument(a), prolongationArgument(p)};
+        if (symmetric) {
+            list.push_back(standin::makeString("Symmetric"));
+        }
+        return list;
+    }
+};
+
+TEST(GalerkinProductGateway, ReturnsTheProlongationProductAtItsExactSize) {
+    const ProlongationProblem problem;
+    for (bool symmetric : {false, true}) {
+        const std::string name = symmetric ? "smoothed pairs, symmetric" : "smoothed pairs";
+        const Arguments arguments{problem.arguments(symmetric)};
+        const standin::CallOutcome outcome = standin::call(mexFunction, 0, arguments.list());
+        ASSERT_FALSE(outcome.failed) << outcome.message;
+        ASSERT_EQ(outcome.results.size(), 1u);
+        EXPECT_FALSE(outcome.changedArguments);
+        EXPECT_FALSE(outcome.wroteOutsideSlots);
+        EXPECT_EQ(outcome.strayArrays, 0);
+        expectSameMatrix(
+            denseOfResult(outcome.results[0], problem.p.cols, name),
+            reference::prolongationProduct(denseOf(problem.a), denseOf(problem.p), symmetric),
+            name);
+        standin::destroyAll(outcome.results);
+    }
+}
+
+TEST(GalerkinProductGateway, RejectsABadProlongationCallWithItsError) {
+    const TestColumns<size_t> a = columnsFromTriples<size_t>(3, {{1, 1, 2}, {2, 2, 2}, {3, 3, 2}});
+    const TestRectangle<size_t> p = rectangleFromTriples<size_t>(3, 2, {{1, 1, 1}, {3, 2, 1}});
+    const TestRectangle<size_t> short_ = rectangleFromTriples<size_t>(2, 2, {{1, 1, 1}});
+    auto A = [&] { return sparseArgument(a); };
+    auto P = [&] { return prolongationArgument(p); };
+    std::vector<GatewayErrorCase> cases = {
+        {"four arguments",
+         {A(), P(), standin::makeString("symmetric"), standin::makeScalar(1)},
+         1,
+         "galerkinProduct:nargin",
+         "expected 2 or 3 arguments"},
+        {"two results", {A(), P()}, 2, "galerkinProduct:nargout", "at most 1"},
+        {"full A",
+         {standin::makeDoubles({1, 0, 0, 1}), P()},
+         1,
+         "galerkinProduct:badClass",
+         "A must be a real sparse double"},
+        {"logical P",
+         {A(), standin::makeArray(mxLOGICAL_CLASS, {3, 2}, mxREAL, true)},
+         1,
+         "galerkinProduct:badClass",
+         "P must be a real sparse double"},
+        {"complex P",
+         {A(), standin::makeArray(mxDOUBLE_CLASS, {3, 2}, mxCOMPLEX, true)},
+         1,
+         "galerkinProduct:badClass",
+         "P must be a real sparse double"},
+        {"P with too few rows",
+         {A(), prolongationArgument(short_)},
+         1,
+         "galerkinProduct:badSize",
+         "P has 2 rows, expected n = 3"},
+        {"an unknown option",
+         {A(), P(), standin::makeString("symmetrical")},
+         1,
+         "galerkinProduct:badOption",
+         "the third argument must be 'symmetric'"},
+        {"a number after a sparse aggregate: the aggregate form",
+         {A(), P(), standin::makeScalar(2)},
+         1,
+         "galerkinProduct:badClass",
+         "aggregate must"},
+    };
+    expectCallErrors(mexFunction, cases);
+}
+
+TEST(GalerkinProductGateway, EveryProlongationFailureAndInterruptIsReportedAndReleased) {
+    const ProlongationProblem problem;
+    for (bool symmetric : {false, true}) {
+        const char* name = symmetric ? "smoothed pairs, symmetric" : "smoothed pairs";
+        const Arguments arguments{problem.arguments(symmetric)};
+        const FaultSweep sweep =
+            sweepFaults(mexFunction, "galerkinProduct", 1, arguments.list(), name);
+        EXPECT_GT(sweep.moduleAllocations, 0) << name;
+        EXPECT_EQ(sweep.arrayCreations, 1) << name;
+
+        // The stand-in is asked once per coarse column: an interrupt at any
+        // query ends the call with galerkinProduct:interrupted and nothing
+        // left alive, and the next call returns the whole product.
+        const standin::CallOutcome whole = standin::call(mexFunction, 1, arguments.list());
+        const long queries = standin::interruptQueries();
+        standin::resetHostFailures();
+        ASSERT_FALSE(whole.failed) << whole.message;
+        EXPECT_EQ(queries, problem.p.cols) << name;
+        const standin::SparseContents expected = standin::sparseOf(whole.results[0]);
+        standin::destroyAll(whole.results);
+        const long arraysBefore = standin::liveArrays();
+        for (long k = 0; k < queries; ++k) {
+            standin::raiseInterruptAfterQueries(k);
+            const standin::CallOutcome outcome = standin::call(mexFunction, 1, arguments.list());
+            standin::resetHostFailures();
+            EXPECT_TRUE(outcome.failed) << name << ", query " << k;
+            EXPECT_EQ(outcome.identifier, "galerkinProduct:interrupted") << name << ", query " << k;
+            EXPECT_EQ(standin::liveArrays(), arraysBefore) << name << ", query " << k;
+            const standin::CallOutcome again = standin::call(mexFunction, 1, arguments.list());
+            ASSERT_FALSE(again.failed) << name << ", after query " << k;
+            const standin::SparseContents result = standin::sparseOf(again.results[0]);
+            EXPECT_EQ(result.columnStart, expected.columnStart) << name << ", after query " << k;
+            EXPECT_EQ(result.rowIndex, expected.rowIndex) << name << ", after query " << k;
+            EXPECT_TRUE(sameBits(result.value, expected.value.data(), expected.value.size()))
+                << name << ", after query " << k;
+            standin::destroyAll(again.results);
+        }
+    }
 }
 
 TEST(GalerkinProductGateway, EveryFailureIsReportedAndReleased) {

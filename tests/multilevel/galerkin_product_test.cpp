@@ -70,16 +70,6 @@ void expectReference(const TestColumns<Index>& a, const std::vector<double>& agg
     EXPECT_EQ(result.counted, expectedEntries) << name;
 }
 
-// Aggregates 0..nc at random, some nodes in none and some aggregates empty.
-std::vector<double> randomAggregates(int32_t n, int32_t nc, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<double> aggregate(static_cast<size_t>(n));
-    for (double& a : aggregate) {
-        a = static_cast<double>(random() % (static_cast<uint32_t>(nc) + 1));
-    }
-    return aggregate;
-}
-
 template <typename Index>
 void randomCases() {
     for (int32_t n : {1, 2, 3, 5, 17, 60}) {

@@ -17,6 +17,11 @@ inline mxArray* sparseArgument(const TestColumns<size_t>& a) {
         {static_cast<size_t>(a.n), static_cast<size_t>(a.n), a.columnStart, a.rowIndex, a.value});
 }
 
+inline mxArray* prolongationArgument(const TestRectangle<size_t>& p) {
+    return standin::makeSparse({static_cast<size_t>(p.rows), static_cast<size_t>(p.cols),
+                                p.columnStart, p.rowIndex, p.value});
+}
+
 /// A result of the gateway as a test matrix (it must be square).
 inline TestColumns<size_t> columnsOfResult(const mxArray* result) {
     const standin::SparseContents contents = standin::sparseOf(result);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "relative_threshold.hpp"
+#include "row_variety.hpp"
 #include "same_bits.hpp"
 #include "scale_row.hpp"
 #include "symmetric_average.hpp"
@@ -147,14 +148,40 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
         const ScaledRow scaled = scaleRow(span, colIndex.data(), c.row.data(), columnScale.data(),
                                           length, working.data());
         expectSameBits({scaled.minimum}, {c.rowMin}, c.name);
-        std::vector<int32_t> keptPerColumn(c.row.size(), 0);
-        thresholdRow(span, colIndex.data(), scaled.minimum, c.theta, working.data(),
-                     keptPerColumn.data());
-        expectSameBits(working, c.expected, c.name);
-        for (size_t k = 0; k < c.expected.size(); ++k) {
-            EXPECT_EQ(keptPerColumn[k], c.expected[k] > 1e-16 ? 1 : 0)
-                << c.name << ", column " << k + 1;
+        // Both forms of the threshold: the branching one and the one for
+        // rows that vary.
+        for (const bool branchFree : {false, true}) {
+            std::vector<double> thresholded = working;
+            std::vector<int32_t> keptPerColumn(c.row.size(), 0);
+            (branchFree ? thresholdRow<true>
+                        : thresholdRow<false>)(span, colIndex.data(), scaled.minimum, c.theta,
+                                               thresholded.data(), keptPerColumn.data());
+            expectSameBits(thresholded, c.expected, c.name);
+            for (size_t k = 0; k < c.expected.size(); ++k) {
+                EXPECT_EQ(keptPerColumn[k], c.expected[k] > 1e-16 ? 1 : 0)
+                    << c.name << ", column " << k + 1 << (branchFree ? ", branch-free" : "");
+            }
         }
+    }
+}
+
+// Rows that vary in length or in where their diagonal sits take the
+// branch-free forms; rows that repeat one pattern keep the branching ones.
+TEST(RowVariety, UnstructuredRowsVaryGridRowsDoNot) {
+    struct VarietyCase {
+        const char* name;
+        TestMatrix matrix;
+        bool vary;
+    };
+    const std::vector<VarietyCase> cases = {
+        {"2-D grid", testing::gridLaplacian2d(300, 300), false},
+        {"3-D grid", testing::gridLaplacian3d(40, 40, 40), false},
+        {"triangulated grid", testing::triangulatedGridLaplacian(100, 1, false), true},
+        {"random graph", testing::randomGraphLaplacian(5000, 15000, 1), true},
+        {"no rows", makeMatrix({}, {}, {}), false},
+    };
+    for (const VarietyCase& c : cases) {
+        EXPECT_EQ(rowsVaryInPattern(c.matrix.view()), c.vary) << c.name;
     }
 }
 
@@ -226,8 +253,8 @@ WorkingVector<int32_t> keptPerColumn(const TestMatrix& matrix) {
     return counts;
 }
 
-KeptTranspose keptTransposeOf(const TestMatrix& matrix) {
-    return transposeKept(matrix.view(), keptPerColumn(matrix));
+KeptTranspose keptTransposeOf(const TestMatrix& matrix, bool rowsVary = false) {
+    return transposeKept(matrix.view(), keptPerColumn(matrix), rowsVary);
 }
 
 struct TransposeCase {
@@ -274,6 +301,11 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         {"no rows", makeMatrix({}, {}, {}), {}, {}, {}},
     };
     for (const TransposeCase& c : cases) {
+        // The form for rows that vary (a spare slot) gives the same arrays.
+        const KeptTranspose spare = keptTransposeOf(c.source, true);
+        EXPECT_EQ(plain(spare.rowStart), c.rowStart) << c.name << ", spare slot";
+        EXPECT_EQ(plain(spare.colIndex), c.colIndex) << c.name << ", spare slot";
+        expectSameBits(plain(spare.value), c.value, c.name);
         const KeptTranspose transposed = keptTransposeOf(c.source);
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
         EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;

@@ -11,10 +11,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drop_tolerance.hpp"
 #include "plimsor_reference.hpp"
+#include "row_variety.hpp"
 #include "same_bits.hpp"
 #include "test_graphs.hpp"
 #include "transpose_kept.hpp"
@@ -239,6 +241,27 @@ TEST(WeightsDifferential, TransposePlacedByBlocksGivesTheReferenceBits) {
     TestMatrix grid = testing::gridLaplacian2d(300, 300);
     for (double& v : grid.value) v = -v;
     EXPECT_FALSE(placesByBlocks(grid.view(), 4 * grid.n));
+}
+
+// The passes take their branching forms on rows that repeat one pattern (a
+// grid) and their branch-free forms on rows that vary (an unstructured mesh,
+// in grid order so that the transpose is placed directly, and numbered at
+// random); the small random matrices above vary too. Both forms must give
+// the reference's bits.
+TEST(WeightsDifferential, BranchingAndBranchFreeFormsGiveTheReferenceBits) {
+    const std::vector<std::pair<TestMatrix, bool>> matrices = {
+        {testing::gridLaplacian2d(300, 300), false},
+        {testing::triangulatedGridLaplacian(300, 2, false), true},
+        {testing::triangulatedGridLaplacian(300, 2, true), true}};
+    for (size_t g = 0; g < matrices.size(); ++g) {
+        const TestMatrix& m = matrices[g].first;
+        ASSERT_EQ(rowsVaryInPattern(m.view()), matrices[g].second) << "matrix " << g;
+        for (const double theta : {0.25, 1.5}) {
+            Case c{m, std::vector<double>(static_cast<size_t>(m.n), 1.0), theta};
+            expectSameAsReference(
+                c, "matrix " + std::to_string(g) + ", theta " + std::to_string(theta));
+        }
+    }
 }
 
 }  // namespace
