@@ -14,10 +14,12 @@
 // Sums of Ac that are exactly zero (+0 or -0) are not stored, as the hosts'
 // products drop them; NaN is stored.
 //
-// With ProductPart::upperMirrored only the entries I <= J are summed (step 2
-// skips I > J), and Ac(J, I) is given the bits of Ac(I, J): the result is
-// exactly symmetric, and for a symmetric A it is P' * A * P with the
-// rounding of its upper triangle, for about half the second step's work.
+// With ProductPart::upperMirrored only the entries I <= J are summed (step 1
+// leaves out the rows i whose first column of P lies right of J, which
+// reach only I > J; step 2 skips I > J; the sums of I <= J keep their
+// terms and order), and Ac(J, I) is given the bits of Ac(I, J): the result
+// is exactly symmetric, and for a symmetric A it is P' * A * P with the
+// rounding of its upper triangle, for about half the work of either step.
 // A is not read for symmetry; that is the caller's knowledge.
 //
 // The whole product is computed once into the workspace and counted there,

@@ -80,12 +80,14 @@ function H = amgSetup(A, varargin)
 %   of A's strong part:
 %     P = (1 - 2/3) * P0 - (2/3) * D^-1 * (F * P0),
 %   F holding A's off-diagonal entries where the strength matrix holds one,
-%   D A's diagonal plus the row's other (weak) off-diagonal entries. A row
-%   of P spans at most three aggregates, so P' * (A * P) stays sparse (its
-%   upper triangle is kept and mirrored: exactly symmetric); where D is
-%   not positive the level keeps P0. The 2-D anisotropic problem
-%   (epsilon 0.01) of 10^6 unknowns: 10 iterations in 0.63 + 0.67 s
-%   against 16 in 0.26 + 1.68 s with pairs and the second pass from a
+%   D A's diagonal plus the row's other (weak) off-diagonal entries
+%   (jacobiProlongation). A row of P spans at most three aggregates, so
+%   P' * A * P stays sparse (galerkinProduct(A, P, 'symmetric'): its upper
+%   triangle summed once and mirrored, exactly symmetric); where D is not
+%   positive the level keeps P0. The 2-D anisotropic problem
+%   (epsilon 0.01) of 10^6 unknowns: 10 iterations in 0.63 + 0.67 s with
+%   P and its product in Octave's sparse arithmetic, 0.39 + 0.69 s
+%   compiled (the same bits), against 16 in 0.26 + 1.68 s with pairs and the second pass from a
 %   quarter of the unknowns only (operator complexity 1.60 against 1.82;
 %   two passes on every level without smoothing took 29 iterations); 10^5
 %   unknowns: 10 iterations against 14. The 2-D, 3-D and Delaunay problems,
@@ -106,7 +108,7 @@ function H = amgSetup(A, varargin)
 %     amgSummary(H)
 %
 %   See also amgSolve, amgPreconditioner, amgSummary, amgCycle,
-%   findAggregates.
+%   findAggregates, galerkinProduct, jacobiProlongation.
 
   if nargin < 1 || mod(nargin - 1, 2) ~= 0
     error('amgSetup:nargin', 'amgSetup: expected A followed by name-value pairs');
