@@ -33,6 +33,12 @@ void gatherRows(const RectangularColumns<Index>& p, ProlongationWorkspace& works
         rowStart[i] = rowStart[i - 1];
     }
     rowStart[0] = 0;
+    // Each row's first column; an empty row's lies past every column.
+    workspace.pFirstColumn.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        workspace.pFirstColumn[i] =
+            rowStart[i] < rowStart[i + 1] ? workspace.pRowColumn[rowStart[i]] : p.columns;
+    }
 }
 
 }  // namespace
@@ -58,13 +64,16 @@ size_t computeProlongationProduct(const CompressedColumns<Index>& a,
     const int32_t* pRowColumn = workspace.pRowColumn.data();
     const double* pRowValue = workspace.pRowValue.data();
     const bool upper = part == ProductPart::upperMirrored;
+    const int32_t* firstColumn = workspace.pFirstColumn.data();
     size_t diagonal = 0;
     for (int32_t column = 0; column < nc; ++column) {
         // Pass numbers count from 1 and stay inside int32: column < nc.
         const int32_t pass = column + 1;
         int64_t work = 1;
 
-        // 1. W = A * P(:, column).
+        // 1. W = A * P(:, column); for the upper triangle only the rows i
+        //    whose first column of P is at most `column` (the others reach
+        //    only rows of Ac below the diagonal).
         const AccumulatorPass fine = workspace.fine.startPass(pass);
         for (Index e = p.columnStart[column], last = p.columnStart[column + 1]; e < last; ++e) {
             const size_t j = static_cast<size_t>(p.rowIndex[e]);
@@ -72,7 +81,11 @@ size_t computeProlongationProduct(const CompressedColumns<Index>& a,
             const Index first = a.columnStart[j];
             const Index end = a.columnStart[j + 1];
             for (Index k = first; k < end; ++k) {
-                fine.add(static_cast<int32_t>(a.rowIndex[k]), a.value[k] * pj);
+                const int32_t i = static_cast<int32_t>(a.rowIndex[k]);
+                if (upper && firstColumn[i] > column) {
+                    continue;
+                }
+                fine.add(i, a.value[k] * pj);
             }
             work += static_cast<int64_t>(end - first) + 1;
         }

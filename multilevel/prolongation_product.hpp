@@ -45,16 +45,17 @@ enum class ProductPart {
 struct ProlongationWorkspace {
     int32_t nc = 0;  ///< the order of Ac
     ProductPart part = ProductPart::whole;
-    WorkingVector<size_t> pRowStart;    ///< n + 1: row i of P is entries
-                                        ///< pRowStart[i] .. pRowStart[i+1] - 1 below
-    WorkingVector<int32_t> pRowColumn;  ///< per entry of P, its column, ascending in a row
-    WorkingVector<double> pRowValue;    ///< per entry of P, its value
-    SparseAccumulator fine;             ///< n slots: W = A * P(:, J), fine row i in slot i
-    SparseAccumulator coarse;           ///< nc slots: the sums Ac(I, J), coarse row I in slot I
-    WorkingVector<size_t> columnStart;  ///< nc + 1: the computed entries of column J are
-                                        ///< columnStart[J] .. columnStart[J+1] - 1 below
-    WorkingVector<int32_t> rowIndex;    ///< per computed entry its 0-based row, ascending
-    WorkingVector<double> value;        ///< per computed entry its sum
+    WorkingVector<size_t> pRowStart;      ///< n + 1: row i of P is entries
+                                          ///< pRowStart[i] .. pRowStart[i+1] - 1 below
+    WorkingVector<int32_t> pRowColumn;    ///< per entry of P, its column, ascending in a row
+    WorkingVector<double> pRowValue;      ///< per entry of P, its value
+    WorkingVector<int32_t> pFirstColumn;  ///< n: the first column of row i of P, nc if none
+    SparseAccumulator fine;               ///< n slots: W = A * P(:, J), fine row i in slot i
+    SparseAccumulator coarse;             ///< nc slots: the sums Ac(I, J), coarse row I in slot I
+    WorkingVector<size_t> columnStart;    ///< nc + 1: the computed entries of column J are
+                                          ///< columnStart[J] .. columnStart[J+1] - 1 below
+    WorkingVector<int32_t> rowIndex;      ///< per computed entry its 0-based row, ascending
+    WorkingVector<double> value;          ///< per computed entry its sum
 };
 
 /// Frees every array of the workspace.
