@@ -28,8 +28,10 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %     RESVEC  the residual norm before the first iteration and after each,
 %             as the method updates it.
 %   Without FLAG among the results, a failure to converge is reported by a
-%   warning (amgSolve:notConverged). When it does not converge, X is the
-%   iterate of the smallest residual. For B = 0 the result is X = 0.
+%   warning (amgSolve:notConverged). When flexible CG does not converge, X
+%   is the iterate of the smallest residual; flexible GMRES, whose
+%   residual does not grow, returns its last iterate. For B = 0 the result
+%   is X = 0.
 %
 %   For a singular A (the Laplacian of a connected graph), B must lie in
 %   A's range (for a graph Laplacian: sum(B) = 0) for the residual to fall.
@@ -38,7 +40,8 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %   residual.
 %
 %   Errors (identifier amgSolve:<reason>): nargin, badHierarchy, badVector,
-%   badTolerance, badMaxit.
+%   badTolerance, badMaxit; and those of multilevelSolve (a hierarchy not
+%   as amgSetup makes it, a zero diagonal met by Gauss-Seidel, Ctrl-C).
 %
 %   Example:
 %     A = gallery('poisson', 300);                % 90,000 unknowns
