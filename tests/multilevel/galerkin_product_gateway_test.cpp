@@ -250,30 +250,8 @@ TEST(GalerkinProductGateway, EveryProlongationFailureAndInterruptIsReportedAndRe
         // The stand-in is asked once per coarse column: an interrupt at any
         // query ends the call with galerkinProduct:interrupted and nothing
         // left alive, and the next call returns the whole product.
-        const standin::CallOutcome whole = standin::call(mexFunction, 1, arguments.list());
-        const long queries = standin::interruptQueries();
-        standin::resetHostFailures();
-        ASSERT_FALSE(whole.failed) << whole.message;
-        EXPECT_EQ(queries, problem.p.cols) << name;
-        const standin::SparseContents expected = standin::sparseOf(whole.results[0]);
-        standin::destroyAll(whole.results);
-        const long arraysBefore = standin::liveArrays();
-        for (long k = 0; k < queries; ++k) {
-            standin::raiseInterruptAfterQueries(k);
-            const standin::CallOutcome outcome = standin::call(mexFunction, 1, arguments.list());
-            standin::resetHostFailures();
-            EXPECT_TRUE(outcome.failed) << name << ", query " << k;
-            EXPECT_EQ(outcome.identifier, "galerkinProduct:interrupted") << name << ", query " << k;
-            EXPECT_EQ(standin::liveArrays(), arraysBefore) << name << ", query " << k;
-            const standin::CallOutcome again = standin::call(mexFunction, 1, arguments.list());
-            ASSERT_FALSE(again.failed) << name << ", after query " << k;
-            const standin::SparseContents result = standin::sparseOf(again.results[0]);
-            EXPECT_EQ(result.columnStart, expected.columnStart) << name << ", after query " << k;
-            EXPECT_EQ(result.rowIndex, expected.rowIndex) << name << ", after query " << k;
-            EXPECT_TRUE(sameBits(result.value, expected.value.data(), expected.value.size()))
-                << name << ", after query " << k;
-            standin::destroyAll(again.results);
-        }
+        EXPECT_EQ(sweepInterrupts(mexFunction, "galerkinProduct", 1, arguments.list(), name),
+                  problem.p.cols);
     }
 }
 

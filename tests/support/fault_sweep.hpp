@@ -72,6 +72,28 @@ inline FaultSweep sweepFaults(standin::MexEntry entry, const std::string& module
 /// no argument, or (once k is past its last query) returns the result of an
 /// uninterrupted call; after each interrupted call an uninterrupted one
 /// returns that result too. Returns the queries an uninterrupted call makes.
+/// Every byte a result holds, for comparing results bit for bit: a sparse
+/// array's offsets, rows and values, a double array's values, any other
+/// array's elements as int32 (the modules' other results).
+inline std::vector<unsigned char> resultBytes(const mxArray* result) {
+    auto append = [](std::vector<unsigned char>& bytes, const auto& elements) {
+        const auto* first = reinterpret_cast<const unsigned char*>(elements.data());
+        bytes.insert(bytes.end(), first, first + elements.size() * sizeof(elements[0]));
+    };
+    std::vector<unsigned char> bytes;
+    if (mxIsSparse(result)) {
+        const standin::SparseContents contents = standin::sparseOf(result);
+        append(bytes, contents.columnStart);
+        append(bytes, contents.rowIndex);
+        append(bytes, contents.value);
+    } else if (mxIsDouble(result)) {
+        append(bytes, standin::doublesOf(result));
+    } else {
+        append(bytes, standin::int32sOf(result));
+    }
+    return bytes;
+}
+
 inline long sweepInterrupts(standin::MexEntry entry, const std::string& module, int nlhs,
                             const std::vector<const mxArray*>& arguments, const char* name) {
     const long arraysBefore = standin::liveArrays();
@@ -79,15 +101,15 @@ inline long sweepInterrupts(standin::MexEntry entry, const std::string& module, 
     const long queries = standin::interruptQueries();
     standin::resetHostFailures();
     EXPECT_FALSE(expected.failed) << name << ": " << expected.message;
-    std::vector<std::vector<int32_t>> expectedResults;
+    std::vector<std::vector<unsigned char>> expectedResults;
     for (const mxArray* result : expected.results) {
-        expectedResults.push_back(standin::int32sOf(result));
+        expectedResults.push_back(resultBytes(result));
     }
     standin::destroyAll(expected.results);
     auto resultsOf = [](const standin::CallOutcome& outcome) {
-        std::vector<std::vector<int32_t>> results;
+        std::vector<std::vector<unsigned char>> results;
         for (const mxArray* result : outcome.results) {
-            results.push_back(standin::int32sOf(result));
+            results.push_back(resultBytes(result));
         }
         standin::destroyAll(outcome.results);
         return results;
