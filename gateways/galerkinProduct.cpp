@@ -10,6 +10,7 @@
 // that are exactly zero are not stored.
 #include <cstdint>
 
+#include "aggregate_argument.hpp"
 #include "galerkin_product.hpp"
 #include "gateway.hpp"
 #include "interrupt_poll.hpp"
@@ -33,23 +34,14 @@ void computeAggregationProduct(const Gateway& gateway) {
     requireArgumentCount(gateway, 3, usage);
     requireResultCount(gateway, 1, usage);
     const SparseMatrixArgument a = readSquareSparse(gateway, 0, "A");
-    const DoubleArray aggregate = readDoubleArray(gateway, 1, "aggregate");
-    const int32_t nc = readCount(gateway, 2, "nc");
-    requireExactly(gateway, "aggregate", aggregate.count, a.n, "n, the order of A");
-    if (nc < 0) {
-        failCall(gateway, "badSize", "nc = %d must not be negative", nc);
-    }
-    const int32_t bad = findBadAggregate(aggregate.data, a.n, nc);
-    if (bad >= 0) {
-        failCall(gateway, "badAggregate", "aggregate(%d) = %g is not a whole number in 0..nc = %d",
-                 bad + 1, aggregate.data[bad], nc);
-    }
+    const AggregateArgument aggregates = readAggregateArgument(gateway, 1, a.n);
 
     const CompressedColumns<mwIndex> matrix{a.n, a.columnStart, a.rowIndex, a.value};
     const ModuleWorkspaceRelease<GalerkinWorkspace> release(callWorkspace);
-    const size_t entries = countGalerkinProduct(matrix, aggregate.data, nc, callWorkspace);
-    const SparseResult coarse =
-        createSparseResult(gateway, 0, static_cast<size_t>(nc), static_cast<size_t>(nc), entries);
+    const size_t entries =
+        countGalerkinProduct(matrix, aggregates.aggregate, aggregates.nc, callWorkspace);
+    const size_t nc = static_cast<size_t>(aggregates.nc);
+    const SparseResult coarse = createSparseResult(gateway, 0, nc, nc, entries);
     fillGalerkinProduct(
         matrix, callWorkspace,
         CompressedColumnsOut<mwIndex>{coarse.columnStart, coarse.rowIndex, coarse.value});

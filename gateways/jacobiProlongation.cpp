@@ -7,7 +7,7 @@
 // jacobi_prolongation.hpp for every step's sums); D is the second result.
 #include <cstdint>
 
-#include "galerkin_product.hpp"
+#include "aggregate_argument.hpp"
 #include "gateway.hpp"
 #include "jacobi_prolongation.hpp"
 #include "mex.h"
@@ -27,29 +27,19 @@ void computeProlongation(const Gateway& gateway) {
     requireResultCount(gateway, 2, usage);
     const SparseMatrixArgument a = readSquareSparse(gateway, 0, "A");
     const SparseMatrixArgument s = readSquareSparse(gateway, 1, "S");
-    const DoubleArray aggregate = readDoubleArray(gateway, 2, "aggregate");
-    const int32_t nc = readCount(gateway, 3, "nc");
-    const double omega = readDouble(gateway, 4, "omega");
     if (s.n != a.n) {
         failCall(gateway, "badSize", "S is of order %d, expected n = %d, the order of A", s.n, a.n);
     }
-    requireExactly(gateway, "aggregate", aggregate.count, a.n, "n, the order of A");
-    if (nc < 0) {
-        failCall(gateway, "badSize", "nc = %d must not be negative", nc);
-    }
-    const int32_t bad = findBadAggregate(aggregate.data, a.n, nc);
-    if (bad >= 0) {
-        failCall(gateway, "badAggregate", "aggregate(%d) = %g is not a whole number in 0..nc = %d",
-                 bad + 1, aggregate.data[bad], nc);
-    }
+    const AggregateArgument aggregates = readAggregateArgument(gateway, 2, a.n);
+    const double omega = readDouble(gateway, 4, "omega");
 
     const CompressedColumns<mwIndex> matrix{a.n, a.columnStart, a.rowIndex, a.value};
     const CompressedColumns<mwIndex> strength{s.n, s.columnStart, s.rowIndex, s.value};
     const ModuleWorkspaceRelease<JacobiWorkspace> release(callWorkspace);
-    const size_t entries =
-        computeJacobiProlongation(matrix, strength, aggregate.data, nc, omega, callWorkspace);
-    const SparseResult p =
-        createSparseResult(gateway, 0, static_cast<size_t>(a.n), static_cast<size_t>(nc), entries);
+    const size_t entries = computeJacobiProlongation(matrix, strength, aggregates.aggregate,
+                                                     aggregates.nc, omega, callWorkspace);
+    const SparseResult p = createSparseResult(gateway, 0, static_cast<size_t>(a.n),
+                                              static_cast<size_t>(aggregates.nc), entries);
     double* lumped = nullptr;
     if (gateway.nlhs > 1) {
         lumped = createDoubleResult(gateway, 1, static_cast<size_t>(a.n), 1, ResultFill::undefined);
