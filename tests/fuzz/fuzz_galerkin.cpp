@@ -60,15 +60,7 @@ coarsen::reference::DenseRectangle denseRectangleOf(const standin::SparseContent
 
 void aggregateForm(FuzzedDataProvider& data, size_t n, int32_t nc,
                    const standin::SparseContents& a) {
-    std::vector<double> aggregate;
-    for (size_t i = 0; i < n; ++i) {
-        aggregate.push_back(data.ConsumeIntegralInRange<int>(0, 12) == 0
-                                ? fuzzValue(data)
-                                : data.ConsumeIntegralInRange<int32_t>(0, nc));
-    }
-    if (data.ConsumeIntegralInRange<int>(0, 9) == 0 && !aggregate.empty()) {
-        aggregate.pop_back();  // fewer than n
-    }
+    const std::vector<double> aggregate = fuzzAggregates(data, n, nc);
     FuzzCall call;
     call.add(standin::makeSparse(a));
     call.add(standin::makeDoubles(aggregate, data.ConsumeBool()));

@@ -14,15 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const size_t order =
         data.ConsumeIntegralInRange<int>(0, 9) == 0 ? data.ConsumeIntegralInRange<size_t>(0, 9) : n;
     const standin::SparseContents s = fuzzColumns(data, order);
-    std::vector<double> aggregate;
-    for (size_t i = 0; i < n; ++i) {
-        aggregate.push_back(data.ConsumeIntegralInRange<int>(0, 12) == 0
-                                ? fuzzValue(data)
-                                : data.ConsumeIntegralInRange<int32_t>(0, nc));
-    }
-    if (data.ConsumeIntegralInRange<int>(0, 9) == 0 && !aggregate.empty()) {
-        aggregate.pop_back();  // fewer than n
-    }
+    const std::vector<double> aggregate = fuzzAggregates(data, n, nc);
     const double omega = data.ConsumeBool() ? 2.0 / 3.0 : fuzzValue(data);
     FuzzCall call;
     call.add(standin::makeSparse(a));

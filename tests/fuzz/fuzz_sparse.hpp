@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "fuzz_arguments.hpp"
 #include "multilevel_reference.hpp"
@@ -29,6 +30,21 @@ inline standin::SparseContents fuzzColumns(FuzzedDataProvider& data, size_t n,
         a.columnStart.push_back(a.rowIndex.size());
     }
     return a;
+}
+
+/// Aggregate numbers of n nodes, mostly whole in 0..nc, now and then a
+/// value of any kind, and now and then one element short of n.
+inline std::vector<double> fuzzAggregates(FuzzedDataProvider& data, size_t n, int32_t nc) {
+    std::vector<double> aggregate;
+    for (size_t i = 0; i < n; ++i) {
+        aggregate.push_back(data.ConsumeIntegralInRange<int>(0, 12) == 0
+                                ? fuzzValue(data)
+                                : data.ConsumeIntegralInRange<int32_t>(0, nc));
+    }
+    if (data.ConsumeIntegralInRange<int>(0, 9) == 0 && !aggregate.empty()) {
+        aggregate.pop_back();  // fewer than n
+    }
+    return aggregate;
 }
 
 inline reference::DenseMatrix denseOf(const standin::SparseContents& a) {
