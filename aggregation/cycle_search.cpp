@@ -29,28 +29,69 @@ inline double valueOrZero(double value, bool kept) {
 // entries: power-law graphs at maxSize 8 were 3-7% slower summed that way).
 constexpr int32_t branchFreeRowLength = 16;
 
+// The value of an entry of the graph: read from its values, or the one
+// value every entry holds (valuesShareBits), the same bits without a load.
+struct ValuesRead {
+    const double* value;
+    double operator()(int32_t entry) const { return value[entry]; }
+};
+struct ValueShared {
+    double value;
+    double operator()(int32_t /*entry*/) const { return value; }
+};
+
 // Adds to `sum`, in index order, the values of the entries of row `node`
 // whose column sits on the path in a slot before `slot`: the additions that
 // aggregateWeight makes for the member in that slot. The row's scan is
 // added to `work` (its entries and one for the node).
+template <typename ValueOf>
 double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t* labels,
                          const SearchWorkspace& workspace, int32_t node, int32_t slot,
-                         int64_t& work) {
+                         int64_t& work, ValueOf valueOf) {
     const SearchMarks marks = workspace.marks;
     const RowSpan span = rowSpan(graph, node);
     work += static_cast<int64_t>(span.last - span.first) + 2;
     const int32_t* colIndex = graph.colIndex;
-    const double* value = graph.value;
     if (workspace.branchFreeWeights && rowLength(span) <= branchFreeRowLength) {
         for (int32_t e = span.first; e <= span.last; ++e) {
-            sum += valueOrZero(value[e], marks.isOnPathBefore(labels[colIndex[e] - 1], slot));
+            sum += valueOrZero(valueOf(e), marks.isOnPathBefore(labels[colIndex[e] - 1], slot));
         }
         return sum;
     }
     for (int32_t e = span.first; e <= span.last; ++e) {
         if (marks.isOnPathBefore(labels[colIndex[e] - 1], slot)) {
-            sum += value[e];
+            sum += valueOf(e);
         }
+    }
+    return sum;
+}
+
+// aggregateWeight's sum, each counted entry's value taken from valueOf.
+template <typename ValueOf>
+double sumOfEarlierMembers(const NodeList& list, const RowStartMatrix& graph, int32_t* labels,
+                           std::vector<int32_t>& scratch, ValueOf valueOf) {
+    const int32_t count = list.count;
+    scratch.resize(static_cast<size_t>(count));
+    // 1. Save every member's label before any changes.
+    for (int32_t k = 0; k < count; ++k) {
+        scratch[static_cast<size_t>(k)] = labels[list.nodes[static_cast<size_t>(k)] - 1];
+    }
+    // 2. Members in list order: add the entries that lead to members already
+    //    summed, then mark this member summed.
+    double sum = 0.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t u = list.nodes[static_cast<size_t>(k)];
+        const RowSpan span = rowSpan(graph, u);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            if (labels[graph.colIndex[e] - 1] == summedMark) {
+                sum += valueOf(e);
+            }
+        }
+        labels[u - 1] = summedMark;
+    }
+    // 3. Every label back, in list order.
+    for (int32_t k = 0; k < count; ++k) {
+        labels[list.nodes[static_cast<size_t>(k)] - 1] = scratch[static_cast<size_t>(k)];
     }
     return sum;
 }
@@ -61,8 +102,13 @@ double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
     for (int32_t slot = workspace.prefixValid; slot < current.count; ++slot) {
         const double below =
             slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
-        workspace.prefixWeight[static_cast<size_t>(slot)] = addEarlierMembers(
-            below, graph, labels, workspace, current.nodes[static_cast<size_t>(slot)], slot, work);
+        const int32_t node = current.nodes[static_cast<size_t>(slot)];
+        workspace.prefixWeight[static_cast<size_t>(slot)] =
+            workspace.entryValues == EntryValues::shared
+                ? addEarlierMembers(below, graph, labels, workspace, node, slot, work,
+                                    ValueShared{workspace.sharedValue})
+                : addEarlierMembers(below, graph, labels, workspace, node, slot, work,
+                                    ValuesRead{graph.value});
     }
     workspace.prefixValid = current.count;
     return workspace.prefixWeight[static_cast<size_t>(current.count - 1)];
@@ -84,11 +130,19 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     // more than the entry that closed it. best's weight is computed only
     // after best changed, far more rarely; its nodes stand for its work.
     int64_t work = 0;
+    if (workspace.entryValues == EntryValues::notChecked) {
+        const bool shared = valuesShareBits(graph.value, graph.nnz);
+        workspace.entryValues = shared ? EntryValues::shared : EntryValues::read;
+        workspace.sharedValue = shared ? graph.value[0] : 0.0;
+    }
     if (current.weight < weightNotComputedBelow) {
         current.weight = currentPathWeight(current, graph, labels, workspace, work);
     }
     if (best.weight < weightNotComputedBelow) {
-        best.weight = aggregateWeight(best, graph, labels, workspace.savedLabels);
+        best.weight = workspace.entryValues == EntryValues::shared
+                          ? sumOfEarlierMembers(best, graph, labels, workspace.savedLabels,
+                                                ValueShared{workspace.sharedValue})
+                          : aggregateWeight(best, graph, labels, workspace.savedLabels);
         work += best.count;
     }
     countWork(*workspace.interrupt, work);
@@ -177,6 +231,30 @@ bool sumsWeightsWithoutBranch(const int32_t* degree, int32_t n) {
         first = last;
     }
     return 4 * commonest < 3 * lengths.size();
+}
+
+bool valuesShareBits(const double* value, int32_t nnz) {
+    if (nnz == 0) {
+        return false;
+    }
+    uint64_t first;
+    std::memcpy(&first, value, sizeof first);
+    // Differences gathered a block at a time, without a branch per value,
+    // so that the compiler can vectorise the block's loop.
+    constexpr int32_t block = 1024;
+    for (int32_t start = 0; start < nnz; start += block) {
+        const int32_t end = nnz - start < block ? nnz : start + block;
+        uint64_t differs = 0;
+        for (int32_t e = start; e < end; ++e) {
+            uint64_t bits;
+            std::memcpy(&bits, value + e, sizeof bits);
+            differs |= bits ^ first;
+        }
+        if (differs != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
@@ -575,30 +653,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
 
 double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_t* labels,
                        std::vector<int32_t>& scratch) {
-    const int32_t count = list.count;
-    scratch.resize(static_cast<size_t>(count));
-    // 1. Save every member's label before any changes.
-    for (int32_t k = 0; k < count; ++k) {
-        scratch[static_cast<size_t>(k)] = labels[list.nodes[static_cast<size_t>(k)] - 1];
-    }
-    // 2. Members in list order: add the entries that lead to members already
-    //    summed, then mark this member summed.
-    double sum = 0.0;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t u = list.nodes[static_cast<size_t>(k)];
-        const RowSpan span = rowSpan(graph, u);
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            if (labels[graph.colIndex[e] - 1] == summedMark) {
-                sum += graph.value[e];
-            }
-        }
-        labels[u - 1] = summedMark;
-    }
-    // 3. Every label back, in list order.
-    for (int32_t k = 0; k < count; ++k) {
-        labels[list.nodes[static_cast<size_t>(k)] - 1] = scratch[static_cast<size_t>(k)];
-    }
-    return sum;
+    return sumOfEarlierMembers(list, graph, labels, scratch, ValuesRead{graph.value});
 }
 
 }  // namespace coarsen

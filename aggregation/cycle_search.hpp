@@ -88,6 +88,12 @@ struct SearchFrame {
     int32_t leaveMark;  ///< the label the node gets back when it leaves the path
 };
 
+/// Where the weights of tied paths take the values of entries from: the
+/// graph's values, or the one value they all hold (valuesShareBits). Decided
+/// at the first tie of the call, so that a graph whose paths never tie (a
+/// 2-D grid at maxSize 4) never pays for the check.
+enum class EntryValues : uint8_t { notChecked, shared, read };
+
 /// Working storage of the search, allocated once per call and reused for
 /// every seed. listCapacity: capacity of the lists.
 struct SearchWorkspace {
@@ -100,6 +106,8 @@ struct SearchWorkspace {
     int32_t prefixValid = 0;  ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
     bool branchFreeWeights = true;     ///< sumsWeightsWithoutBranch, as the driver found it
+    EntryValues entryValues = EntryValues::notChecked;  ///< how tied paths' weights take values
+    double sharedValue = 0.0;  ///< under EntryValues::shared: the value every entry holds
     InterruptCheck* interrupt =
         nullptr;                     ///< the running search's check, for the weights of tied paths
     std::vector<SearchFrame> stack;  ///< listCapacity + 1 frames; frame k: the path node in slot k,
@@ -119,6 +127,16 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
 /// degree: the n rows' lengths. Either way the same weights compare the
 /// same.
 bool sumsWeightsWithoutBranch(const int32_t* degree, int32_t n);
+
+/// Whether the nnz values all have the same bits (false for nnz 0: no
+/// value to share). The weights
+/// of tied paths then add that one value for every entry they count, the
+/// very additions, in the same order, that they make reading the values
+/// entry by entry, without reading them: on a grid or a graph of unit
+/// weights the values are most of the bytes a weight would fetch besides
+/// the rows the search has just scanned. One pass, stopping within a block
+/// of the first value that differs (on most weighted graphs the second).
+bool valuesShareBits(const double* value, int32_t nnz);
 
 /// A region of at least this many nodes, whose rows branch, has its
 /// distances renewed each time the search enters a seed neighbour (see the
@@ -256,5 +274,9 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     below it is unchanged. A path offered with its weight not computed
 //     takes it from the prefix sums, which give the same bits as any
 //     weight cached from an earlier offer of the same path.
+//   - where every value of the graph has the same bits (valuesShareBits),
+//     the weights add that value for each entry they count instead of
+//     loading the entry's own: every addition has the same operands, in the
+//     same order, so every sum has the same bits.
 // The distances are walked along rows in the direction opposite to the
 // path's, which is why the pattern must be symmetric.

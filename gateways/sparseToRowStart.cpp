@@ -1,12 +1,15 @@
-// sparseToRowStart: [rowStart, colIndex, value, n, nnz] = sparseToRowStart(A)
-//                   [...] = sparseToRowStart(A, 'symmetric')
+// sparseToRowStart: [rowStart, colIndex, value, n, nnz, symmetric] = sparseToRowStart(A)
+//                   [rowStart, colIndex, value, n, nnz] = sparseToRowStart(A, 'symmetric')
 //
 // The row-start form of a real square matrix, sparse (double or logical) or
 // full (double, single, an integer class or logical): rows in ascending
 // column order, -1 for a row without entries; the stored entries of a
 // sparse matrix, the nonzero elements of a full one. With 'symmetric' the
 // columns of A are read as its rows (the form of A.', which is A's for a
-// symmetric A), which spares the transpose.
+// symmetric A), which spares the transpose. Without it, the sixth result
+// tells whether the form made is also that of A.' (transpose_equality.hpp),
+// so that a caller learns from the one conversion whether the 'symmetric'
+// reading would have given the same arrays.
 #include <cstdint>
 #include <limits>
 
@@ -14,6 +17,7 @@
 #include "gateway.hpp"
 #include "mex.h"
 #include "row_start_from_columns.hpp"
+#include "transpose_equality.hpp"
 #include "working_memory.hpp"
 
 namespace {
@@ -21,8 +25,8 @@ namespace {
 using namespace coarsen;
 
 constexpr const char* usage =
-    "[rowStart, colIndex, value, n, nnz] = sparseToRowStart(A) or sparseToRowStart(A, "
-    "'symmetric')";
+    "[rowStart, colIndex, value, n, nnz, symmetric] = sparseToRowStart(A) or "
+    "[rowStart, colIndex, value, n, nnz] = sparseToRowStart(A, 'symmetric')";
 
 constexpr int64_t largestCount = std::numeric_limits<int32_t>::max();
 
@@ -115,6 +119,14 @@ RowStartResults createResults(const Gateway& gateway, int32_t n, int32_t nnz) {
     return results;
 }
 
+// The sixth result, when asked for: a logical scalar, whether A's form is
+// also that of A.'.
+void createSymmetryResult(const Gateway& gateway, bool equalsTranspose) {
+    if (gateway.nlhs >= 6) {
+        gateway.plhs[5] = mxCreateLogicalScalar(equalsTranspose);
+    }
+}
+
 // Sparse A: Value is double, or unsigned char for logical.
 template <typename Value>
 void convertSparse(const Gateway& gateway, const mxArray* a, int32_t n, bool symmetric) {
@@ -127,9 +139,17 @@ void convertSparse(const Gateway& gateway, const mxArray* a, int32_t n, bool sym
         columnsAsRowStart(matrix, results.rowStart, results.colIndex, results.value);
         return;
     }
-    // Taken only now that no host call follows that could leave by longjmp.
-    WorkingVector<int32_t> cursor(static_cast<size_t>(n));
-    transposeToRowStart(matrix, cursor.data(), results.rowStart, results.colIndex, results.value);
+    {
+        // Taken only now, and freed before the next host call, which could
+        // leave by longjmp.
+        WorkingVector<int32_t> cursor(static_cast<size_t>(n));
+        transposeToRowStart(matrix, cursor.data(), results.rowStart, results.colIndex,
+                            results.value);
+    }
+    if (gateway.nlhs >= 6) {
+        createSymmetryResult(gateway, rowStartEqualsColumns(matrix, results.rowStart,
+                                                            results.colIndex, results.value));
+    }
 }
 
 // Full A of element type Value: its nonzero elements are the entries.
@@ -140,6 +160,9 @@ void convertFull(const Gateway& gateway, const mxArray* a, int32_t n, bool symme
     requireInt32Count(gateway, entries);
     const RowStartResults results = createResults(gateway, n, static_cast<int32_t>(entries));
     denseToRowStart(data, n, symmetric, results.rowStart, results.colIndex, results.value);
+    if (gateway.nlhs >= 6) {
+        createSymmetryResult(gateway, denseEqualsTranspose(data, n));
+    }
 }
 
 // The whole call: check, create the results asked for, fill them.
@@ -148,10 +171,16 @@ void convertToRowStart(const Gateway& gateway) {
         failCall(gateway, "nargin", "expected 1 or 2 arguments, got %d. Usage: %s", gateway.nrhs,
                  usage);
     }
-    requireResultCount(gateway, 5, usage);
+    requireResultCount(gateway, 6, usage);
     const mxArray* a = gateway.prhs[0];
     requireMatrix(gateway, a);
     const bool symmetric = readSymmetricOption(gateway);
+    if (symmetric && gateway.nlhs > 5) {
+        failCall(gateway, "nargout",
+                 "returns at most 5 results with 'symmetric' (the caller's word that A is "
+                 "symmetric), %d asked for. Usage: %s",
+                 gateway.nlhs, usage);
+    }
     requireInt32Count(gateway, static_cast<int64_t>(mxGetM(a)));
     const int32_t n = static_cast<int32_t>(mxGetM(a));
 

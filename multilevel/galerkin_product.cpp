@@ -2,9 +2,23 @@
 
 #include <cmath>
 
+#include "prefetch.hpp"
+
 namespace coarsen {
 
 namespace {
+
+// How far ahead of the walk the columns of later members are asked for
+// (prefetch.hpp): a member's column offset this many members ahead, and
+// the first rows and values of its column half as far ahead, when its
+// offset has arrived. In a numbering without locality (the nodes of a
+// graph in random order) each member's column lies anywhere in A, and
+// without the hints the walk waits on memory at every member (the Delaunay
+// graph of 10^6 random points: its first level's product 0.42-0.47 s
+// before, 0.24-0.37 s after, best of five, the two taking turns); on a
+// grid, whose members' columns lie near each other, it is unchanged.
+constexpr int32_t offsetsAhead = 32;
+constexpr int32_t entriesAhead = 16;
 
 // Groups the fine nodes by aggregate with a counting sort (count, prefix
 // sum, place), so that the nodes of each aggregate come out ascending.
@@ -57,6 +71,7 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
     SparseAccumulator& rows = workspace.rows;
     rows.forgetPasses();
 
+    const int32_t memberCount = memberStart[static_cast<size_t>(nc) + 1];
     size_t stored = 0;
     if (fill) {
         out.columnStart[0] = 0;
@@ -68,6 +83,16 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
         const int32_t firstMember = memberStart[column];
         const int32_t endMember = memberStart[coarseColumn + 1];
         for (int32_t m = firstMember; m < endMember; ++m) {
+            // The hints in the loop itself: in a function of their own
+            // the compiler may take them for a call without effect and drop
+            // it (GCC 12 does).
+            const int32_t left = memberCount - 1 - m;  // members after m
+            prefetch(a.columnStart +
+                     members[left > offsetsAhead ? m + offsetsAhead : memberCount - 1]);
+            const Index later =
+                a.columnStart[members[left > entriesAhead ? m + entriesAhead : memberCount - 1]];
+            prefetch(a.rowIndex + later);
+            prefetch(a.value + later);
             const int32_t j = members[m];
             for (Index e = a.columnStart[j], last = a.columnStart[j + 1]; e < last; ++e) {
                 const int32_t row = coarseOf[a.rowIndex[e]];

@@ -111,6 +111,8 @@ mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity)
  * fills them with a pattern, so that code relying on zeros is caught. */
 mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId,
                                      mxComplexity complexity);
+/* A new 1 x 1 logical array holding `value`. */
+mxArray* mxCreateLogicalScalar(mxLogical value);
 /* A new m x n sparse double array with room for nzmax entries (at least
  * one). Its Jc, Ir and values hold no defined value until written: the
  * stand-in fills them with a pattern. */

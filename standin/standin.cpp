@@ -323,6 +323,15 @@ mxArray* mxCreateUninitNumericMatrix(size_t rows, size_t cols, mxClassID classId
     return array;
 }
 
+mxArray* mxCreateLogicalScalar(mxLogical value) {
+    ++hostDepth;
+    countCreation();
+    mxArray* array = newArray(mxLOGICAL_CLASS, {1, 1}, mxREAL, false, true);
+    *reinterpret_cast<mxLogical*>(array->real) = value;
+    --hostDepth;
+    return array;
+}
+
 mxArray* mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity complexity) {
     ++hostDepth;
     countCreation();

@@ -93,9 +93,15 @@ function H = amgSetup(A, varargin)
 %   unknowns: 10 iterations against 14. The 2-D, 3-D and Delaunay problems,
 %   whose strength graphs hold more neighbours, are unchanged.
 %
-%   A is taken as symmetric when u' * A * v = v' * A * u to 1e-12 for two
-%   fixed vectors u and v whose elements vary without pattern (sin and cos
-%   of the row numbers).
+%   A is taken as symmetric when A.' stores the same entries as A, bit for
+%   bit (sparseToRowStart's sixth result, from the conversion the first
+%   level needs anyway), or else when u' * A * v = v' * A * u to 1e-12 for
+%   two fixed vectors u and v whose elements vary without pattern (sin and
+%   cos of the row numbers): a matrix symmetric to rounding only, such as
+%   P' * A * P formed in floating point, is accepted, its levels reading
+%   its columns as its rows. (Before the exact test, a symmetric matrix
+%   whose products cancel, such as x * x.' for x orthogonal to u and v,
+%   could fail the tolerance and was refused.)
 %
 %   Errors (identifier amgSetup:<reason>): nargin, badMatrix, badOption,
 %   notSymmetric, badDiagonal; and those of Plimsor and Korvane.
@@ -118,12 +124,24 @@ function H = amgSetup(A, varargin)
   end
   options = parseOptions(varargin);
   A = sparse(double(A));
-  % Column sums are finite unless an entry is not (or they overflow, for
+  % A's own row-start form, and whether A.' has the same one: then A is
+  % symmetric exactly, and the form is the one its first level reads.
+  started = tic();
+  [rowStart, colIndex, value, ~, nnzCount, exactlySymmetric] = sparseToRowStart(A);
+  conversionTime = toc(started);
+  % The entries' sum is finite unless an entry is not (or it overflows, for
   % which the entries are looked at one by one).
-  if ~all(isfinite(sum(A, 1))) && ~all(isfinite(nonzeros(A)))
+  if ~isfinite(sum(value)) && ~all(isfinite(value))
     error('amgSetup:badMatrix', 'amgSetup: A must hold finite values only');
   end
-  symmetric = isNearlySymmetric(A);
+  symmetric = exactlySymmetric || isNearlySymmetric(A);
+  if symmetric && ~exactlySymmetric
+    % Symmetric to rounding only: the levels read A's columns as its rows.
+    firstForm = {};
+  else
+    firstForm = {rowStart, colIndex, value, nnzCount, conversionTime};
+  end
+  clear rowStart colIndex value;
   if ~symmetric && ~options.nonsymmetric
     error('amgSetup:notSymmetric', ...
           ['amgSetup: A is not symmetric; pass ''nonsymmetric'', true to solve with it ' ...
@@ -150,7 +168,8 @@ function H = amgSetup(A, varargin)
         maxSize = min(maxSize, 4);
       end
       [aggregate, nc, entry.time, strength] = aggregateLevel(current, options.theta, maxSize, ...
-                                                             symmetric, entry.time);
+                                                             symmetric, entry.time, firstForm);
+      firstForm = {};
       entry.passes = 1;
       smoothed = symmetric && ~isempty(strength);
       started = tic();
@@ -224,15 +243,21 @@ function fraction = smallestShrink()
   fraction = 0.9;
 end
 
-function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, symmetric, time)
+function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, symmetric, time, ...
+                                                         form)
   % Aggregate numbers 1..nc of the unknowns of A, in ascending order of
   % their seeds; an unknown that Korvane leaves in no aggregate (its row of
   % the strength matrix is empty) is an aggregate of its own. Where asked
   % for, strength is the strength matrix as a sparse array when it is a set
-  % of paths (no row holds more than two entries), else empty.
+  % of paths (no row holds more than two entries), else empty. FORM, when
+  % given and not empty, is the row-start form of A already made (and the
+  % seconds it took), else A is converted here.
   n = size(A, 1);
   started = tic();
-  if symmetric
+  if nargin > 5 && ~isempty(form)
+    [rowStart, colIndex, value, nnzCount, seconds] = form{:};
+    time.strength = time.strength + seconds;
+  elseif symmetric
     [rowStart, colIndex, value, ~, nnzCount] = sparseToRowStart(A, 'symmetric');
   else
     [rowStart, colIndex, value, ~, nnzCount] = sparseToRowStart(A);
@@ -351,12 +376,12 @@ function n = denseLimit()
 end
 
 function symmetric = isNearlySymmetric(A)
-  % u' * (A * v) = v' * (A * u) for two fixed vectors whose elements vary
-  % without pattern, to 1e-12 of the terms' size: a matrix that differs
-  % from its transpose fails it unless the difference lies below rounding
-  % along these two directions (two products, where forming A - A.' costs
-  % a transpose, a difference and a search of the result, half the setup
-  % of a 2-D grid).
+  % For a matrix that is not exactly its transpose: u' * (A * v) =
+  % v' * (A * u) for two fixed vectors whose elements vary without pattern,
+  % to 1e-12 of the terms' size: a matrix that differs from its transpose
+  % fails it unless the difference lies below rounding along these two
+  % directions (two products, where forming A - A.' costs a transpose, a
+  % difference and a search of the result).
   n = size(A, 1);
   u = sin(1.37 * (1:n).');
   v = cos(0.71 * (1:n).' + 0.2);

@@ -20,9 +20,22 @@
 %   checked: for a matrix that is not symmetric the result is the row-start
 %   form of A.'.
 %
+%   [..., SYMMETRIC] = SPARSETOROWSTART(A), without 'symmetric', also
+%   tells, as a logical scalar, whether the form made is that of A.' as
+%   well, bit for bit: A.' stores the same entries (for a full A, the same
+%   nonzero elements) with the same values as double. Then the 'symmetric'
+%   reading would have given the same arrays. For matrices without signed
+%   zeros or stored zeros (those Octave makes) it is A == A.' element by
+%   element. It costs one sequential pass over the form and A's arrays
+%   (about 5 ms for a 2-D grid of 10^6 unknowns, against about 50 ms for
+%   forming A.'); with 'symmetric' the caller has given its word, and
+%   asking for six results is an error. AMGSETUP decides from it whether
+%   A is symmetric.
+%
 %   Errors (identifier sparseToRowStart:<reason>): nargin, nargout (more
-%   than five results), badMatrix (not a real, square, numeric or logical
-%   matrix, or too large for int32 counts), badOption, outOfMemory.
+%   than six results, or six with 'symmetric'), badMatrix (not a real,
+%   square, numeric or logical matrix, or too large for int32 counts),
+%   badOption, outOfMemory.
 %
 %   Example:
 %     A = gallery('poisson', 3);                 % 9 x 9, symmetric

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -181,31 +182,35 @@ std::vector<int32_t> rowLengths(const TestMatrix& graph) {
 }
 
 // Grids (most rows of one length: the weights of tied paths are summed with
-// the branch) and irregular graphs (without it), the grids' weights equal
-// or drawn.
+// the branch; small grids have too many boundary rows for that) and
+// irregular graphs (without it); every value the same (tied paths' weights
+// add that one value, reading none) or not.
 TEST(AggregationDifferential, GridsAndPowerLawGraphs) {
     std::mt19937 random(11);
     TestMatrix drawn2d = testing::gridLaplacian2d(30, 24);
     drawWeights(drawn2d, random);
     TestMatrix drawn3d = testing::gridGraph3d(24);
     drawWeights(drawn3d, random);
-    const std::vector<TestMatrix> graphs = {testing::gridLaplacian2d(17, 13),
-                                            testing::gridLaplacian3d(6, 5, 4),
-                                            drawn2d,
-                                            drawn3d,
-                                            testing::randomGraphLaplacian(300, 700, 3),
-                                            testing::powerLawGraph(400, 3, 5)};
-    for (size_t g = 2; g < 4; ++g) {
-        EXPECT_FALSE(sumsWeightsWithoutBranch(rowLengths(graphs[g]).data(), graphs[g].n))
+    struct GraphCase {
+        TestMatrix graph;
+        bool branchFree;
+        bool valuesShared;
+    };
+    const GraphCase cases[] = {{testing::gridLaplacian2d(17, 13), true, false},
+                               {testing::gridLaplacian3d(6, 5, 4), true, false},
+                               {drawn2d, false, false},
+                               {drawn3d, false, false},
+                               {testing::gridGraph3d(24), false, true},
+                               {testing::randomGraphLaplacian(300, 700, 3), true, false},
+                               {testing::powerLawGraph(400, 3, 5), true, true}};
+    for (size_t g = 0; g < std::size(cases); ++g) {
+        const TestMatrix& graph = cases[g].graph;
+        EXPECT_EQ(sumsWeightsWithoutBranch(rowLengths(graph).data(), graph.n), cases[g].branchFree)
             << "graph " << g;
-    }
-    for (size_t g = 4; g < graphs.size(); ++g) {
-        EXPECT_TRUE(sumsWeightsWithoutBranch(rowLengths(graphs[g]).data(), graphs[g].n))
+        EXPECT_EQ(valuesShareBits(graph.value.data(), graph.nnz()), cases[g].valuesShared)
             << "graph " << g;
-    }
-    for (size_t g = 0; g < graphs.size(); ++g) {
         for (int32_t maxSize : {2, 3, 4, 5, 6}) {
-            EXPECT_EQ(labelsOf(graphs[g], maxSize, false), labelsOf(graphs[g], maxSize, true))
+            EXPECT_EQ(labelsOf(graph, maxSize, false), labelsOf(graph, maxSize, true))
                 << "graph " << g << ", maxSize " << maxSize;
         }
     }

@@ -1,6 +1,8 @@
 // Cycle search: which closed path wins, the weight rule, the marks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "cycle_search.hpp"
@@ -20,6 +22,7 @@ struct SearchResult {
     std::vector<int32_t> nodes;  // best's slots 0..count-1
     double weight;
     std::vector<int32_t> labelsAfter;
+    EntryValues entryValues;  // where the weights of tied paths took values from
 };
 
 // The driver's three calls for one seed.
@@ -37,19 +40,22 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     EXPECT_EQ(current.nodes, std::vector<int32_t>(static_cast<size_t>(maxSize), 0));
     for (int32_t k = best.count; k < maxSize; ++k) EXPECT_EQ(best.nodes[k], 0) << "slot " << k;
     return {std::vector<int32_t>(best.nodes.begin(), best.nodes.begin() + best.count), best.weight,
-            labels};
+            labels, workspace.entryValues};
 }
 
 TEST(CycleSearch, ClosedNeighboursOfTheSeedAreNotReentered) {
     // Edges 1-2, 1-3, 1-4, 2-3, 2-4, seed 1, maxSize 4: node 2 is closed once
     // its branch is done, so 1, 3, 2, 4 is never met; (1, 2, 3) and (1, 2, 4)
-    // tie at weight 3 and the first met stays.
+    // tie at weight 3 and the first met stays. Every value 1: the tie adds
+    // that one value without reading the values; with one value 5 it reads
+    // them.
     const std::vector<Triple> edges = {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {2, 3, 1}, {2, 4, 1}};
     const SearchResult equal =
         searchFrom(undirected(4, edges, asListed), 1, 4, std::vector<int32_t>(4, 0));
     EXPECT_EQ(equal.nodes, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(equal.weight, 3.0);
     EXPECT_EQ(equal.labelsAfter, std::vector<int32_t>(4, 0));
+    EXPECT_EQ(equal.entryValues, EntryValues::shared);
 
     std::vector<Triple> heavier = edges;
     heavier[4].value = 5.0;  // edge 2-4
@@ -57,6 +63,7 @@ TEST(CycleSearch, ClosedNeighboursOfTheSeedAreNotReentered) {
         searchFrom(undirected(4, heavier, asListed), 1, 4, std::vector<int32_t>(4, 0));
     EXPECT_EQ(heavy.nodes, (std::vector<int32_t>{1, 2, 4}));
     EXPECT_EQ(heavy.weight, 7.0);
+    EXPECT_EQ(heavy.entryValues, EntryValues::read);
 }
 
 TEST(CycleSearch, PairsAreDecidedByTheNeighboursEntryForTheSeed) {
@@ -70,9 +77,12 @@ TEST(CycleSearch, PairsAreDecidedByTheNeighboursEntryForTheSeed) {
 }
 
 TEST(CycleSearch, LongerPathsWinWhateverTheirWeight) {
+    // No two closed paths of one length: no weight is needed, nor the check
+    // of the values.
     const TestMatrix triangle = undirected(3, {{1, 2, 100}, {1, 3, -5}, {2, 3, -5}}, asListed);
-    EXPECT_EQ(searchFrom(triangle, 1, 3, std::vector<int32_t>(3, 0)).nodes,
-              (std::vector<int32_t>{1, 2, 3}));
+    const SearchResult longest = searchFrom(triangle, 1, 3, std::vector<int32_t>(3, 0));
+    EXPECT_EQ(longest.nodes, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(longest.entryValues, EntryValues::notChecked);
 }
 
 TEST(CycleSearch, NonPositiveWeightsAreRecomputedAndOnlyAStrictlyLargerOneWins) {
@@ -117,6 +127,35 @@ TEST(AggregateWeight, TheLaterMembersRowCountsAndLabelsComeBack) {
     list.nodes = {2, 1};
     EXPECT_EQ(aggregateWeight(list, graph.view(), labels.data(), scratch), 3.0);
     EXPECT_EQ(labels, (std::vector<int32_t>{-1, -3, 0}));
+}
+
+// Equal bits, not equal values: +0.0 and -0.0 differ, a NaN matches its own
+// bits only. A difference anywhere counts, in the first block of values or
+// the last.
+TEST(ValuesShareBits, EveryValueMustHaveTheFirstOnesBits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double otherNan = nan;
+    uint64_t bits;
+    std::memcpy(&bits, &otherNan, sizeof bits);
+    bits ^= 1;  // another payload
+    std::memcpy(&otherNan, &bits, sizeof bits);
+    struct ValuesCase {
+        std::vector<double> values;
+        bool shared;
+    };
+    const ValuesCase cases[] = {
+        {{}, false},          {{2.5}, true},      {{1, 1, 1}, true},       {{1, 1, 2}, false},
+        {{0.0, -0.0}, false}, {{nan, nan}, true}, {{nan, otherNan}, false}};
+    for (const ValuesCase& c : cases) {
+        EXPECT_EQ(valuesShareBits(c.values.data(), static_cast<int32_t>(c.values.size())), c.shared)
+            << c.values.size() << " values";
+    }
+    for (const size_t differing : {size_t{1}, size_t{1023}, size_t{1024}, size_t{4999}}) {
+        std::vector<double> values(5000, 0.75);
+        EXPECT_TRUE(valuesShareBits(values.data(), 5000));
+        values[differing] = 0.5;
+        EXPECT_FALSE(valuesShareBits(values.data(), 5000)) << "value " << differing;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Fuzzes sparseToRowStart through the stand-in host: sparse double and
 // logical, and full arrays of several classes, with and without
 // 'symmetric'; any call either raises one of its errors or returns the
-// row-start form of the plain listing of the matrix's entries.
+// row-start form of the plain listing of the matrix's entries (and, as a
+// sixth result, whether that listing is also the transpose's).
 #include <cstring>
 
 #include "fuzz_sparse.hpp"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                                               "upper"};
         call.add(standin::makeString(data.PickValueInArray(options)));
     }
-    call.nlhs = data.ConsumeIntegralInRange<int>(0, 5);
+    call.nlhs = data.ConsumeIntegralInRange<int>(0, 6);
     call.perturb(data, 5);
 
     const standin::CallOutcome outcome = callAndCheck(mexFunction, call, "sparseToRowStart");
@@ -108,6 +109,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         require(values.size() == value.size(), "not nnz values");
         for (size_t e = 0; e < value.size(); ++e) {
             require(sameValue(values[e], value[e]), "a value differs");
+        }
+        if (call.nlhs == 6) {
+            // Every mirrored pair both not entries, or both entries of the
+            // same bits.
+            bool equalsTranspose = true;
+            for (int32_t i = 0; i < static_cast<int32_t>(n); ++i) {
+                for (int32_t j = 0; j < static_cast<int32_t>(n); ++j) {
+                    const size_t here = dense.at(i, j);
+                    const size_t mirror = dense.at(j, i);
+                    if (dense.stored[here] != dense.stored[mirror] ||
+                        (dense.stored[here] && std::memcmp(&dense.value[here], &dense.value[mirror],
+                                                           sizeof(double)) != 0)) {
+                        equalsTranspose = false;
+                    }
+                }
+            }
+            const mxArray* symmetryResult = outcome.results[5];
+            require(mxIsLogical(symmetryResult) && mxGetNumberOfElements(symmetryResult) == 1 &&
+                        (*mxGetLogicals(symmetryResult) != 0) == equalsTranspose,
+                    "the sixth result differs");
         }
     }
     standin::destroyAll(outcome.results);

@@ -4,6 +4,7 @@
 // the host's arrays and of the module's own memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,7 +116,12 @@ TEST(SparseToRowStartGateway, RejectsBadInputWithItsError) {
          1,
          "sparseToRowStart:nargin",
          "got 3"},
-        {"six results", {A()}, 6, "sparseToRowStart:nargout", "at most 5"},
+        {"seven results", {A()}, 7, "sparseToRowStart:nargout", "at most 6"},
+        {"six results with 'symmetric'",
+         {A(), standin::makeString("symmetric")},
+         6,
+         "sparseToRowStart:nargout",
+         "at most 5 results with 'symmetric'"},
         {"not square",
          {standin::makeArray(mxDOUBLE_CLASS, {2, 3}, mxREAL, true)},
          1,
@@ -156,13 +162,55 @@ TEST(SparseToRowStartGateway, RejectsBadInputWithItsError) {
     expectCallErrors(mexFunction, cases);
 }
 
+// The sixth result: whether A's form is also that of A.', for sparse and full
+// arrays whose mirrored entries agree, differ in value, or differ in place.
+TEST(SparseToRowStartGateway, TellsWhetherTheFormIsThatOfTheTranspose) {
+    // [2 1 0; 1 0 3; 0 3 5] stored by column, and the same with one change.
+    const standin::SparseContents symmetric{
+        3, 3, {0, 2, 4, 6}, {0, 1, 0, 2, 1, 2}, {2, 1, 1, 3, 3, 5}};
+    standin::SparseContents otherValue = symmetric;
+    otherValue.value[3] = 3.5;  // A(3, 2) = 3.5, A(2, 3) = 3
+    struct Case {
+        const char* name;
+        mxArray* matrix;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"symmetric sparse", standin::makeSparse(symmetric), true},
+        {"symmetric logical", standin::makeSparse(symmetric, mxLOGICAL_CLASS), true},
+        {"a mirrored value differs", standin::makeSparse(otherValue), false},
+        {"a mirror missing (A(3, 2))",
+         standin::makeSparse({3, 3, {0, 2, 3, 5}, {0, 1, 0, 1, 2}, {2, 1, 1, 3, 5}}), false},
+        // [0 1 0; 0 0 1; 1 0 0]: one entry in every row and column, elsewhere.
+        {"as many entries a row, other places",
+         standin::makeSparse({3, 3, {0, 1, 2, 3}, {2, 0, 1}, {1, 1, 1}}), false},
+        {"symmetric full", fullArray<double>(mxDOUBLE_CLASS, 3, {2, 1, 0, 1, 0, 3, 0, 3, 5}), true},
+        {"full, -0 against +0 (neither an entry)",
+         fullArray<double>(mxDOUBLE_CLASS, 2, {1, -0.0, 0.0, 1}), true},
+        {"full int8, a mirror differs", fullArray<int8_t>(mxINT8_CLASS, 2, {1, 2, 3, 1}), false},
+        {"full, NaN mirrored", fullArray<double>(mxDOUBLE_CLASS, 2, {1, NAN, NAN, 1}), true},
+        {"empty", standin::makeArray(mxDOUBLE_CLASS, {0, 0}, mxREAL, true), true},
+    };
+    for (const Case& c : cases) {
+        const Arguments arguments{{c.matrix}};
+        const standin::CallOutcome outcome = standin::call(mexFunction, 6, arguments.list());
+        ASSERT_FALSE(outcome.failed) << c.name << ": " << outcome.message;
+        ASSERT_EQ(outcome.results.size(), 6u) << c.name;
+        EXPECT_TRUE(mxIsLogical(outcome.results[5]) &&
+                    mxGetNumberOfElements(outcome.results[5]) == 1)
+            << c.name;
+        EXPECT_EQ(*mxGetLogicals(outcome.results[5]) != 0, c.expected) << c.name;
+        standin::destroyAll(outcome.results);
+    }
+}
+
 TEST(SparseToRowStartGateway, EveryFailureIsReportedAndReleased) {
     const TestColumns<size_t> grid = columnsFromRows<size_t>(gridLaplacian2d(4, 3));
     const Arguments arguments{{sparseArgument(grid)}};
     const FaultSweep sweep =
-        sweepFaults(mexFunction, "sparseToRowStart", 5, arguments.list(), "grid, transposed");
+        sweepFaults(mexFunction, "sparseToRowStart", 6, arguments.list(), "grid, transposed");
     EXPECT_GT(sweep.moduleAllocations, 0);
-    EXPECT_EQ(sweep.arrayCreations, 5);
+    EXPECT_EQ(sweep.arrayCreations, 6);
 }
 
 }  // namespace

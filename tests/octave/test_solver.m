@@ -12,6 +12,7 @@ function test_solver()
   checkHierarchy();
   checkResultsLikePcg();
   checkNonsymmetric();
+  checkSymmetryTest();
   checkReports();
   checkErrors();
 end
@@ -170,6 +171,35 @@ function checkResultsLikePcg()
   % A row vector b is taken as a column; the default tolerance is 1e-8.
   [x, flag, relres] = amgSolve(H, b.');
   expect(isequal(size(x), [576 1]) && flag == 0 && relres <= 1e-8, 'row vector b');
+end
+
+function checkSymmetryTest()
+  % A is symmetric when it equals its transpose exactly, or to rounding
+  % along two fixed vectors: x * x.' with x orthogonal to those vectors is
+  % exactly symmetric but its products cancel, which the rounding test
+  % alone had refused; P' * B * P formed in floating point is symmetric to
+  % rounding only; one changed entry makes a matrix that is neither.
+  n = 3;
+  x = cross(sin(1.37 * (1:n).'), cos(0.71 * (1:n).' + 0.2));
+  B = gallery('poisson', 8);
+  P = sprand(64, 20, 0.2) + speye(64, 20);
+  roundedOnly = P.' * B * P;
+  expect(~isequal(roundedOnly, roundedOnly.'), 'P'' * B * P came out exactly symmetric');
+  cases = {
+    'exactly symmetric, cancelling products', sparse(x * x.'),                      true
+    'symmetric to rounding only',             roundedOnly,                          true
+    'one entry changed',                      B + sparse(2, 1, 1e-3, 64, 64),       false
+  };
+  for k = 1:size(cases, 1)
+    [name, A, accepted] = cases{k, :};
+    try
+      amgSetup(A, 'coarsest', 10);
+      outcome = 'accepted';
+    catch err
+      outcome = err.identifier;
+    end
+    expect(strcmp(outcome, 'accepted') == accepted, '%s: %s', name, outcome);
+  end
 end
 
 function checkNonsymmetric()
