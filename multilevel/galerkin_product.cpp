@@ -55,27 +55,25 @@ void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
     workspace.rows.reserve(static_cast<size_t>(nc) + 1, static_cast<size_t>(nc));
 }
 
-// The walk shared by the count and the fill: coarse column J gathers the
-// columns j of its members in ascending order, and each of their entries
-// A(i, j) in storage order into the running sum of row aggregate(i). The
-// count returns the nonzero sums; the fill also writes them, each column's
-// rows sorted ascending (the sums are complete before the sort, so it does
-// not change them).
-template <bool fill, typename Index>
-size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
-                     CompressedColumnsOut<Index> out) {
+// The walk: coarse column J gathers the columns j of its members in
+// ascending order, and each of their entries A(i, j) in storage order into
+// the running sum of row aggregate(i); then its nonzero sums, rows sorted
+// ascending (the sums are complete before the sort, so it does not change
+// them), are appended to the workspace's result.
+template <typename Index>
+void gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace) {
     const int32_t nc = workspace.nc;
     const int32_t* coarseOf = workspace.coarseOf.data();
     const int32_t* memberStart = workspace.memberStart.data();
     const int32_t* members = workspace.members.data();
     SparseAccumulator& rows = workspace.rows;
     rows.forgetPasses();
+    workspace.columnStart.resize(static_cast<size_t>(nc) + 1);
+    workspace.rowIndex.clear();
+    workspace.value.clear();
 
     const int32_t memberCount = memberStart[static_cast<size_t>(nc) + 1];
-    size_t stored = 0;
-    if (fill) {
-        out.columnStart[0] = 0;
-    }
+    workspace.columnStart[0] = 0;
     // A 64-bit count, so that the loop ends for nc = 2^31 - 1 too.
     for (int64_t coarseColumn = 1; coarseColumn <= nc; ++coarseColumn) {
         const int32_t column = static_cast<int32_t>(coarseColumn);
@@ -102,24 +100,16 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
                 pass.add(row, a.value[e]);
             }
         }
-        if (fill) {
-            rows.sortTouched();
-        }
+        rows.sortTouched();
         for (const int32_t row : rows.touched) {
             const double sum = rows.sum[row];
             if (sum != 0.0) {
-                if (fill) {
-                    out.rowIndex[stored] = static_cast<Index>(row - 1);
-                    out.value[stored] = sum;
-                }
-                ++stored;
+                workspace.rowIndex.push_back(row - 1);
+                workspace.value.push_back(sum);
             }
         }
-        if (fill) {
-            out.columnStart[column] = static_cast<Index>(stored);
-        }
+        workspace.columnStart[column] = workspace.rowIndex.size();
     }
-    return stored;
 }
 
 }  // namespace
@@ -137,31 +127,36 @@ int32_t findBadAggregate(const double* aggregate, int32_t n, int32_t nc) {
 void releaseWorkspace(GalerkinWorkspace& workspace) { workspace = GalerkinWorkspace{}; }
 
 template <typename Index>
-size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate, int32_t nc,
-                            GalerkinWorkspace& workspace) {
+size_t computeGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
+                              int32_t nc, GalerkinWorkspace& workspace) {
     groupByAggregate(aggregate, a.n, nc, workspace);
-    return gatherColumns<false>(a, workspace, CompressedColumnsOut<Index>{});
+    gatherColumns(a, workspace);
+    return workspace.rowIndex.size();
 }
 
 template <typename Index>
-void fillGalerkinProduct(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
-                         CompressedColumnsOut<Index> out) {
-    gatherColumns<true>(a, workspace, out);
+void writeGalerkinProduct(const GalerkinWorkspace& workspace, CompressedColumnsOut<Index> out) {
+    const size_t columns = static_cast<size_t>(workspace.nc) + 1;
+    for (size_t k = 0; k < columns; ++k) {
+        out.columnStart[k] = static_cast<Index>(workspace.columnStart[k]);
+    }
+    const size_t entries = workspace.rowIndex.size();
+    for (size_t k = 0; k < entries; ++k) {
+        out.rowIndex[k] = static_cast<Index>(workspace.rowIndex[k]);
+        out.value[k] = workspace.value[k];
+    }
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
-template size_t countGalerkinProduct(const CompressedColumns<int32_t>&, const double*, int32_t,
-                                     GalerkinWorkspace&);
-template size_t countGalerkinProduct(const CompressedColumns<size_t>&, const double*, int32_t,
-                                     GalerkinWorkspace&);
-template size_t countGalerkinProduct(const CompressedColumns<int64_t>&, const double*, int32_t,
-                                     GalerkinWorkspace&);
-template void fillGalerkinProduct(const CompressedColumns<int32_t>&, GalerkinWorkspace&,
-                                  CompressedColumnsOut<int32_t>);
-template void fillGalerkinProduct(const CompressedColumns<size_t>&, GalerkinWorkspace&,
-                                  CompressedColumnsOut<size_t>);
-template void fillGalerkinProduct(const CompressedColumns<int64_t>&, GalerkinWorkspace&,
-                                  CompressedColumnsOut<int64_t>);
+template size_t computeGalerkinProduct(const CompressedColumns<int32_t>&, const double*, int32_t,
+                                       GalerkinWorkspace&);
+template size_t computeGalerkinProduct(const CompressedColumns<size_t>&, const double*, int32_t,
+                                       GalerkinWorkspace&);
+template size_t computeGalerkinProduct(const CompressedColumns<int64_t>&, const double*, int32_t,
+                                       GalerkinWorkspace&);
+template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<int32_t>);
+template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<size_t>);
+template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<int64_t>);
 
 }  // namespace coarsen
