@@ -55,25 +55,35 @@ void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
     workspace.rows.reserve(static_cast<size_t>(nc) + 1, static_cast<size_t>(nc));
 }
 
-// The walk: coarse column J gathers the columns j of its members in
-// ascending order, and each of their entries A(i, j) in storage order into
-// the running sum of row aggregate(i); then its nonzero sums, rows sorted
-// ascending (the sums are complete before the sort, so it does not change
-// them), are appended to the workspace's result.
+// Coarse column J gathers the columns j of its members in ascending order,
+// and each of their entries A(i, j) in storage order into the running sum
+// of row aggregate(i); the nonzero sums are written into the workspace,
+// each column's rows sorted ascending (the sums are complete before the
+// sort, so it does not change them). Returns their number.
 template <typename Index>
-void gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace) {
+size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace) {
     const int32_t nc = workspace.nc;
     const int32_t* coarseOf = workspace.coarseOf.data();
     const int32_t* memberStart = workspace.memberStart.data();
     const int32_t* members = workspace.members.data();
     SparseAccumulator& rows = workspace.rows;
     rows.forgetPasses();
+
+    // Each entry of A adds to one sum at most: room for that many (pages
+    // that stay unwritten cost nothing), so that the sums are written in
+    // place, never moved by a growing array.
+    const size_t room = static_cast<size_t>(a.entryCount());
     workspace.columnStart.resize(static_cast<size_t>(nc) + 1);
-    workspace.rowIndex.clear();
-    workspace.value.clear();
+    workspace.rowIndex.resize(room);
+    workspace.value.resize(room);
+    size_t* columnStart = workspace.columnStart.data();
+    int32_t* rowIndex = workspace.rowIndex.data();
+    double* value = workspace.value.data();
+    const double* sum = rows.sum.data();
 
     const int32_t memberCount = memberStart[static_cast<size_t>(nc) + 1];
-    workspace.columnStart[0] = 0;
+    size_t stored = 0;
+    columnStart[0] = 0;
     // A 64-bit count, so that the loop ends for nc = 2^31 - 1 too.
     for (int64_t coarseColumn = 1; coarseColumn <= nc; ++coarseColumn) {
         const int32_t column = static_cast<int32_t>(coarseColumn);
@@ -102,14 +112,17 @@ void gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspa
         }
         rows.sortTouched();
         for (const int32_t row : rows.touched) {
-            const double sum = rows.sum[row];
-            if (sum != 0.0) {
-                workspace.rowIndex.push_back(row - 1);
-                workspace.value.push_back(sum);
+            if (sum[row] != 0.0) {
+                rowIndex[stored] = row - 1;
+                value[stored] = sum[row];
+                ++stored;
             }
         }
-        workspace.columnStart[column] = workspace.rowIndex.size();
+        columnStart[column] = stored;
     }
+    workspace.rowIndex.resize(stored);
+    workspace.value.resize(stored);
+    return stored;
 }
 
 }  // namespace
@@ -130,33 +143,33 @@ template <typename Index>
 size_t computeGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
                               int32_t nc, GalerkinWorkspace& workspace) {
     groupByAggregate(aggregate, a.n, nc, workspace);
-    gatherColumns(a, workspace);
-    return workspace.rowIndex.size();
+    return gatherColumns(a, workspace);
 }
 
 template <typename Index>
 void writeGalerkinProduct(const GalerkinWorkspace& workspace, CompressedColumnsOut<Index> out) {
-    const size_t columns = static_cast<size_t>(workspace.nc) + 1;
-    for (size_t k = 0; k < columns; ++k) {
-        out.columnStart[k] = static_cast<Index>(workspace.columnStart[k]);
+    const size_t nc = static_cast<size_t>(workspace.nc);
+    const size_t* columnStart = workspace.columnStart.data();
+    const int32_t* rowIndex = workspace.rowIndex.data();
+    const double* value = workspace.value.data();
+    for (size_t column = 0; column <= nc; ++column) {
+        out.columnStart[column] = static_cast<Index>(columnStart[column]);
     }
-    const size_t entries = workspace.rowIndex.size();
-    for (size_t k = 0; k < entries; ++k) {
-        out.rowIndex[k] = static_cast<Index>(workspace.rowIndex[k]);
-        out.value[k] = workspace.value[k];
+    for (size_t e = 0; e < columnStart[nc]; ++e) {
+        out.rowIndex[e] = static_cast<Index>(rowIndex[e]);
+        out.value[e] = value[e];
     }
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
-template size_t computeGalerkinProduct(const CompressedColumns<int32_t>&, const double*, int32_t,
-                                       GalerkinWorkspace&);
-template size_t computeGalerkinProduct(const CompressedColumns<size_t>&, const double*, int32_t,
-                                       GalerkinWorkspace&);
-template size_t computeGalerkinProduct(const CompressedColumns<int64_t>&, const double*, int32_t,
-                                       GalerkinWorkspace&);
-template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<int32_t>);
-template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<size_t>);
-template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<int64_t>);
+#define COARSEN_GALERKIN_PRODUCT(Index)                                                    \
+    template size_t computeGalerkinProduct(const CompressedColumns<Index>&, const double*, \
+                                           int32_t, GalerkinWorkspace&);                   \
+    template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<Index>);
+COARSEN_GALERKIN_PRODUCT(int32_t)
+COARSEN_GALERKIN_PRODUCT(size_t)
+COARSEN_GALERKIN_PRODUCT(int64_t)
+#undef COARSEN_GALERKIN_PRODUCT
 
 }  // namespace coarsen

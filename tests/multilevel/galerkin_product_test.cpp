@@ -16,7 +16,8 @@ namespace {
 using namespace coarsen;
 using namespace coarsen::testing;
 
-// Ac in the hosts' form, computed by count, then fill at the counted size.
+// Ac in the hosts' form, computed into the workspace, then written at the
+// counted size.
 template <typename Index>
 struct CoarseResult {
     size_t counted = 0;
@@ -40,8 +41,7 @@ CoarseResult<Index> galerkin(const TestColumns<Index>& a, const std::vector<doub
 }
 
 // The result equals the reference entry for entry, bit for bit, with rows
-// strictly ascending in every column and as many entries as the product
-// reported.
+// strictly ascending in every column and the entries matching the count.
 template <typename Index>
 void expectReference(const TestColumns<Index>& a, const std::vector<double>& aggregate, int32_t nc,
                      const std::string& name) {
