@@ -1,6 +1,6 @@
 // Relative strength of every entry of a row against the row's most negative
-// value, and the count of the kept entries per column that the transpose
-// needs.
+// value, and the count of the kept entries per column that the kept
+// transpose needs.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +40,16 @@ inline double thresholdedRatioWithoutBranch(double value, double rowMin, double 
 ///   keptPerColumn  n counts, in-out
 /// branchFree (rowsVaryInPattern): every entry adds 0 or 1 to its column's
 /// count instead of a test per entry; the same values and counts.
-template <bool branchFree>
+/// countKept false: the values alone (no transpose will need the counts;
+/// colIndex and keptPerColumn are not read).
+template <bool branchFree, bool countKept = true>
 inline void thresholdRow(RowSpan span, const int32_t* colIndex, double rowMin, double theta,
                          double* working, int32_t* keptPerColumn) {
     for (int32_t e = span.first; e <= span.last; ++e) {
-        if (branchFree) {
+        if (!countKept) {
+            working[e] = branchFree ? thresholdedRatioWithoutBranch(working[e], rowMin, theta)
+                                    : thresholdedRatio(working[e], rowMin, theta);
+        } else if (branchFree) {
             const double ratio = thresholdedRatioWithoutBranch(working[e], rowMin, theta);
             working[e] = ratio;
             keptPerColumn[colIndex[e] - 1] += static_cast<int32_t>(isKept(ratio));

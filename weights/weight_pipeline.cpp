@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "mirror_values.hpp"
 #include "relative_threshold.hpp"
 #include "row_last_table.hpp"
 #include "row_variety.hpp"
@@ -50,15 +51,15 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 
 // One pass over the rows that does, per row, what separate passes would do
 // over the whole matrix: check the columns and scale them (scaleRow), take
-// the row minimum (scaleRow too), threshold and count the kept entries per
-// column for the transpose (thresholdRow, in the form branchFree picks).
+// the row minimum (scaleRow too), threshold and, where the kept transpose
+// will need it (countKept), count the kept entries per column (thresholdRow,
+// in the form branchFree picks).
 // The row's entries stay in cache between the steps. The results are the
 // separate passes' own: every entry belongs to exactly one row once the row
 // starts are valid, and each step of an entry depends only on its row.
-template <bool branchFree, typename ScaleRow>
-WeightCheck scaleThresholdAndCountBy(const WeightInput& input, const RowStartMatrix& matrix,
-                                     ScaleRow scaleOneRow, double* working,
-                                     int32_t* keptPerColumn) {
+template <bool branchFree, bool countKept, typename ScaleRow>
+WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& matrix,
+                                ScaleRow scaleOneRow, double* working, int32_t* keptPerColumn) {
     WeightCheck check;
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
@@ -69,34 +70,41 @@ WeightCheck scaleThresholdAndCountBy(const WeightInput& input, const RowStartMat
                 return check;  // a column outside 1..n: stop before it is used
             }
         }
-        thresholdRow<branchFree>(span, caller.colIndex, scaled.minimum, input.theta, working,
-                                 keptPerColumn);
+        thresholdRow<branchFree, countKept>(span, caller.colIndex, scaled.minimum, input.theta,
+                                            working, keptPerColumn);
     }
     return check;
 }
 
 // The fused pass in the threshold's form for the rows (rowsVary: the
-// branch-free one).
+// branch-free one), counting the kept entries per column where
+// keptPerColumn is given.
 template <typename ScaleRow>
-WeightCheck scaleThresholdAndCountIn(bool rowsVary, const WeightInput& input,
-                                     const RowStartMatrix& matrix, ScaleRow scaleOneRow,
-                                     double* working, int32_t* keptPerColumn) {
+WeightCheck scaleAndThresholdIn(bool rowsVary, const WeightInput& input,
+                                const RowStartMatrix& matrix, ScaleRow scaleOneRow, double* working,
+                                int32_t* keptPerColumn) {
+    if (keptPerColumn == nullptr) {
+        return rowsVary
+                   ? scaleAndThresholdBy<true, false>(input, matrix, scaleOneRow, working, nullptr)
+                   : scaleAndThresholdBy<false, false>(input, matrix, scaleOneRow, working,
+                                                       nullptr);
+    }
     return rowsVary
-               ? scaleThresholdAndCountBy<true>(input, matrix, scaleOneRow, working, keptPerColumn)
-               : scaleThresholdAndCountBy<false>(input, matrix, scaleOneRow, working,
-                                                 keptPerColumn);
+               ? scaleAndThresholdBy<true, true>(input, matrix, scaleOneRow, working, keptPerColumn)
+               : scaleAndThresholdBy<false, true>(input, matrix, scaleOneRow, working,
+                                                  keptPerColumn);
 }
 
 // The fused pass with the column factors of the input; with one factor for
 // all columns (the common call, a columnScale of ones) it multiplies by that
 // factor instead of reading columnScale at every entry's column: the same
 // products.
-WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
-                                   bool rowsVary, double* working, int32_t* keptPerColumn) {
+WeightCheck scaleAndThreshold(const WeightInput& input, const RowStartMatrix& matrix, bool rowsVary,
+                              double* working, int32_t* keptPerColumn) {
     const RowStartMatrix& caller = input.matrix;
     if (factorsShareBits(input.columnScale, caller.n)) {
         const double factor = input.columnScale[0];
-        return scaleThresholdAndCountIn(
+        return scaleAndThresholdIn(
             rowsVary, input, matrix,
             [&](RowSpan span) {
                 return scaleRowUniformly(span, caller.colIndex, caller.value, factor, caller.n,
@@ -104,7 +112,7 @@ WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatri
             },
             working, keptPerColumn);
     }
-    return scaleThresholdAndCountIn(
+    return scaleAndThresholdIn(
         rowsVary, input, matrix,
         [&](RowSpan span) {
             return scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n,
@@ -132,11 +140,29 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     // Sampled on the caller's columns before they are checked: a column
     // outside 1..n only enters a comparison here.
     const bool rowsVary = rowsVaryInPattern(matrix);
-    WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(caller.n), 0);
-    plan.check = scaleThresholdAndCount(input, matrix, rowsVary, workspace.workingValues.data(),
-                                        keptPerColumn.data());
+    // A pattern that looks symmetric: S's mirrored values will serve as its
+    // transpose, and the fused pass need not count the kept entries per
+    // column. Any other: the kept transpose, in a layout of its own, from
+    // the fused pass's counts (or, should the mirror fail after all, from a
+    // pass of their own).
+    const bool looksSymmetric = patternLooksSymmetric(matrix);
+    WorkingVector<int32_t> keptPerColumn;
+    if (!looksSymmetric) {
+        keptPerColumn.assign(static_cast<size_t>(caller.n), 0);
+    }
+    plan.check = scaleAndThreshold(input, matrix, rowsVary, workspace.workingValues.data(),
+                                   looksSymmetric ? nullptr : keptPerColumn.data());
     if (plan.check.fault != WeightFault::none) {
         return plan;
+    }
+    workspace.mirrorsPattern = looksSymmetric && mirrorValues(matrix, workspace.mirrored);
+    if (workspace.mirrorsPattern) {
+        plan.outNnz = workspace.mirrored.wEntries;
+        return plan;
+    }
+    if (looksSymmetric) {
+        workspace.mirrored = MirroredValues{};
+        keptPerColumn = countKeptPerColumn(matrix);
     }
     workspace.transposed = transposeKept(matrix, std::move(keptPerColumn), rowsVary);
     plan.outNnz = countSymmetricEntries(matrix, workspace.transposed);
@@ -145,8 +171,13 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
 
 void fillWeights(const WeightInput& input, const WeightWorkspace& workspace, int32_t* outRowStart,
                  int32_t* outColIndex, double* outValue) {
-    averageWithTranspose(workingMatrix(input, workspace), workspace.transposed, outColIndex,
-                         outValue, outRowStart, input.matrix.n);
+    const RowStartMatrix matrix = workingMatrix(input, workspace);
+    if (workspace.mirrorsPattern) {
+        averageWithMirror(matrix, workspace.mirrored, outColIndex, outValue, outRowStart);
+    } else {
+        averageWithTranspose(matrix, workspace.transposed, outColIndex, outValue, outRowStart,
+                             input.matrix.n);
+    }
 }
 
 void releaseWorkspace(WeightWorkspace& workspace) {
