@@ -34,7 +34,8 @@ inline int32_t blockShift(int32_t n, int64_t entries) {
 /// straight into its slot meets a cache miss per entry, and sending by
 /// blocks streams. A banded matrix sends its entries near the row being
 /// read, so the direct pass is already streaming there and the blocked one
-/// would only add a pass. The columns must lie in 1..n.
+/// would only add a pass. Columns outside 1..n are passed over (the module
+/// asks before it checks them).
 inline bool sendsFarApart(const RowStartMatrix& matrix, int32_t shift) {
     const int32_t n = matrix.n;
     if ((static_cast<int64_t>(n) >> shift) < 4) {
@@ -47,7 +48,11 @@ inline bool sendsFarApart(const RowStartMatrix& matrix, int32_t shift) {
         const RowSpan span = rowSpan(matrix, i);
         const int32_t rowBlock = (i - 1) >> shift;
         for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t distance = ((matrix.colIndex[e] - 1) >> shift) - rowBlock;
+            const int32_t j = matrix.colIndex[e];
+            if (j < 1 || j > n) {
+                continue;
+            }
+            const int32_t distance = ((j - 1) >> shift) - rowBlock;
             (distance >= -1 && distance <= 1 ? near : far) += 1;
         }
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "block_placement.hpp"
 #include "drop_tolerance.hpp"
 
 namespace coarsen {
@@ -60,13 +59,6 @@ bool everyRowFilled(const RowStartMatrix& matrix, MirroredValues& mirrored) {
     return true;
 }
 
-// What the staging pass of the blocked form keeps of each entry beside its
-// value: the row it goes to and the row it comes from.
-struct StagedEntry {
-    int32_t row;
-    int32_t sourceRow;
-};
-
 // blockBegin[b] = the first slot of block b of 2^shift rows, the first slot
 // of its first row that is not marked noRowStart (the next block's when it
 // has none); blockBegin[blockCount] = nnz.
@@ -110,52 +102,41 @@ bool mirrorValuesDirectly(const RowStartMatrix& matrix, MirroredValues& mirrored
     return everyRowFilled(matrix, mirrored);
 }
 
-// 1. Rows first to last, each entry is staged at the next slot of the block
-//    its mirror lies in (the block's slots, one after another, hold exactly
-//    its rows' entries when the pattern is symmetric; one more overflows
-//    it): few blocks, so every block's write position stays in cache.
-// 2. Block by block, the staged values are copied out and sent to their
-//    mirror slots, all within the block and now in cache. Within a block
-//    the entries keep the order of pass 1, so every row receives its values
-//    in ascending source row order, as the direct form sends them.
-bool mirrorValuesByBlocks(const RowStartMatrix& matrix, int32_t shift, MirroredValues& mirrored) {
+MirrorStaging startStaging(const RowStartMatrix& matrix, int32_t shift, MirroredValues& mirrored) {
     startRows(matrix, mirrored);
+    MirrorStaging staging;
+    staging.shift = shift;
     const int32_t n = matrix.n;
     const int32_t blockCount = n == 0 ? 0 : ((n - 1) >> shift) + 1;
-    const WorkingVector<int32_t> blockBegin = blockBegins(matrix, shift, blockCount);
-    WorkingVector<int32_t> blockFill(blockBegin.begin(), blockBegin.end());
-    WorkingVector<StagedEntry> staged(static_cast<size_t>(matrix.nnz));
-    double* mirror = mirrored.value.data();
-    for (int32_t i = 1; i <= n; ++i) {
-        const RowSpan span = rowSpan(matrix, i);
-        int32_t previous = 0;
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            const int32_t j = matrix.colIndex[e];
-            const size_t b = static_cast<size_t>((j - 1) >> shift);
-            const int32_t p = blockFill[b];
-            if (j <= previous || p == blockBegin[b + 1]) {
-                return false;
-            }
-            previous = j;
-            blockFill[b] = p + 1;
-            staged[static_cast<size_t>(p)] = {j, i};
-            mirror[p] = matrix.value[e];
-        }
+    staging.blockBegin = blockBegins(matrix, shift, blockCount);
+    staging.blockFill.assign(staging.blockBegin.begin(), staging.blockBegin.end() - 1);
+    staging.staged.resize(static_cast<size_t>(matrix.nnz));
+    return staging;
+}
+
+bool placeStaged(const RowStartMatrix& matrix, MirrorStaging staging, MirroredValues& mirrored) {
+    if (staging.failed) {
+        return false;
     }
-    // No block overflowed and nnz entries were staged: every block is full.
+    // No block overflowed and every entry was staged: every block is full.
+    // Within a block the entries keep the order they were staged in, so
+    // every row receives its values in ascending source row order, as the
+    // direct form sends them.
+    const WorkingVector<int32_t>& blockBegin = staging.blockBegin;
+    const size_t blockCount = blockBegin.size() - 1;
     int32_t largest = 0;
-    for (int32_t b = 0; b < blockCount; ++b) {
-        largest = std::max(
-            largest, blockBegin[static_cast<size_t>(b) + 1] - blockBegin[static_cast<size_t>(b)]);
+    for (size_t b = 0; b < blockCount; ++b) {
+        largest = std::max(largest, blockBegin[b + 1] - blockBegin[b]);
     }
     WorkingVector<double> blockValue(static_cast<size_t>(largest));
     MirrorRow* rows = mirrored.rows.data();
-    for (int32_t b = 0; b < blockCount; ++b) {
-        const int32_t first = blockBegin[static_cast<size_t>(b)];
-        const int32_t end = blockBegin[static_cast<size_t>(b) + 1];
+    double* mirror = mirrored.value.data();
+    for (size_t b = 0; b < blockCount; ++b) {
+        const int32_t first = blockBegin[b];
+        const int32_t end = blockBegin[b + 1];
         std::copy(mirror + first, mirror + end, blockValue.data());
         for (int32_t q = first; q < end; ++q) {
-            const StagedEntry entry = staged[static_cast<size_t>(q)];
+            const StagedEntry entry = staging.staged[static_cast<size_t>(q)];
             if (!sendToMirror(matrix, entry.sourceRow, entry.row,
                               blockValue[static_cast<size_t>(q - first)], end, rows, mirror)) {
                 return false;
@@ -184,12 +165,6 @@ bool patternLooksSymmetric(const RowStartMatrix& matrix) {
         }
     }
     return true;
-}
-
-bool mirrorValues(const RowStartMatrix& matrix, MirroredValues& mirrored) {
-    const int32_t shift = blockShift(matrix.n, matrix.nnz);
-    return sendsFarApart(matrix, shift) ? mirrorValuesByBlocks(matrix, shift, mirrored)
-                                        : mirrorValuesDirectly(matrix, mirrored);
 }
 
 }  // namespace coarsen

@@ -41,18 +41,75 @@ bool patternLooksSymmetric(const RowStartMatrix& matrix);
 
 /// Whether S's pattern is its transpose's with every row strictly
 /// ascending (no repeated column), and if so `mirrored` holds the mirror of
-/// every value of S and W's row lengths. When it is not, `mirrored` holds
-/// nothing of use (the kept transpose and its merge must serve). Walks S
-/// once, sending each entry to its mirror slot: by blocks of rows where
-/// sendsFarApart says so, else straight; the columns must lie in 1..n.
+/// every value of S and W's row lengths; when it is not, `mirrored` holds
+/// nothing of use (the kept transpose and its merge must serve). Sends each
+/// entry of S straight into its mirror slot, rows first to last; the
+/// columns must lie in 1..n. Where the slots lie far apart (a random
+/// numbering; sendsFarApart) the staged form below does the same in two
+/// passes that stream.
 ///   matrix  S, its values the thresholded working values
-bool mirrorValues(const RowStartMatrix& matrix, MirroredValues& mirrored);
-
-/// mirrorValues with each entry sent straight into its slot.
 bool mirrorValuesDirectly(const RowStartMatrix& matrix, MirroredValues& mirrored);
 
-/// mirrorValues in two passes that stream, by blocks of 2^shift rows
-/// (shift >= 0): the same result as mirrorValuesDirectly.
-bool mirrorValuesByBlocks(const RowStartMatrix& matrix, int32_t shift, MirroredValues& mirrored);
+/// What the staged form keeps of each entry beside its value: the row it
+/// goes to and the row it comes from.
+struct StagedEntry {
+    int32_t row;
+    int32_t sourceRow;
+};
+
+/// The staged form of the mirror pass, by blocks of 2^shift rows. Its first
+/// pass is fed one row at a time (stageRow), so that the module's fused pass
+/// can stage each row as soon as it is thresholded, while it is in cache:
+/// each entry goes to the next slot of the block its mirror lies in (the
+/// block's slots, one after another, hold exactly its rows' entries when the
+/// pattern is symmetric; one more overflows it), and few blocks keep every
+/// block's write position in cache. The second pass (placeStaged) sends the
+/// staged values of one block after another to their slots, now in cache.
+struct MirrorStaging {
+    int32_t shift = 0;
+    /// blockCount + 1 slots: the first slot of each block (its first row's
+    /// that is not marked noRowStart; the next block's when it has none),
+    /// then nnz
+    WorkingVector<int32_t> blockBegin;
+    WorkingVector<int32_t> blockFill;   ///< blockCount: each block's next free slot
+    WorkingVector<StagedEntry> staged;  ///< nnz: the staged entries, by block
+    /// a row repeated or fell, or a block overflowed: not symmetric, and
+    /// stageRow stages nothing more
+    bool failed = false;
+};
+
+/// Starts the staged form for `matrix` (S, its pattern; shift >= 0):
+/// `mirrored` gets its arrays, the staging its blocks.
+MirrorStaging startStaging(const RowStartMatrix& matrix, int32_t shift, MirroredValues& mirrored);
+
+/// Stages the entries of row i, in order: columns colIndex over the span
+/// (all in 1..n), values `value` (S's, thresholded). Rows must come first
+/// to last. mirror: mirrored.value of startStaging, which holds the staged
+/// values until placeStaged.
+inline void stageRow(MirrorStaging& staging, int32_t i, RowSpan span, const int32_t* colIndex,
+                     const double* value, double* mirror) {
+    if (staging.failed) {
+        return;
+    }
+    int32_t previous = 0;  // columns are at least 1
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        const int32_t j = colIndex[e];
+        const size_t b = static_cast<size_t>((j - 1) >> staging.shift);
+        const int32_t p = staging.blockFill[b];
+        if (j <= previous || p == staging.blockBegin[b + 1]) {
+            staging.failed = true;
+            return;
+        }
+        previous = j;
+        staging.blockFill[b] = p + 1;
+        staging.staged[static_cast<size_t>(p)] = {j, i};
+        mirror[p] = value[e];
+    }
+}
+
+/// The staged form's second pass, once every row is staged (the staging
+/// is used up): mirrorValuesDirectly's answer and, when it is true, its
+/// `mirrored`.
+bool placeStaged(const RowStartMatrix& matrix, MirrorStaging staging, MirroredValues& mirrored);
 
 }  // namespace coarsen

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "drop_tolerance.hpp"
 #include "row_start_matrix.hpp"
+#include "select_bits.hpp"
 
 namespace coarsen {
 
@@ -20,16 +20,11 @@ inline double thresholdedRatio(double value, double rowMin, double theta) {
     return theta > ratio ? 0.0 : ratio;
 }
 
-/// thresholdedRatio without a branch: the ratio's bits kept or cleared by a
-/// mask of the same test (+0 has no bit set), the same bits in every case.
+/// thresholdedRatio without a branch: the same bits in every case (+0 has
+/// no bit set).
 inline double thresholdedRatioWithoutBranch(double value, double rowMin, double theta) {
     const double ratio = value / rowMin;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &ratio, sizeof bits);
-    bits &= uint64_t{0} - static_cast<uint64_t>(!(theta > ratio));
-    double thresholded = 0.0;
-    std::memcpy(&thresholded, &bits, sizeof thresholded);
-    return thresholded;
+    return selectWithoutBranch(!(theta > ratio), ratio, 0.0);
 }
 
 /// working[e] = thresholdedRatio(working[e], rowMin, theta) for every entry e

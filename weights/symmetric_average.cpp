@@ -1,6 +1,7 @@
 #include "symmetric_average.hpp"
 
 #include "drop_tolerance.hpp"
+#include "select_bits.hpp"
 
 namespace coarsen {
 
@@ -110,7 +111,39 @@ void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& tra
                              MergeOutput{outColIndex, outValue, outRowStart});
 }
 
-void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored,
+namespace {
+
+// averageWithMirror's walk over the entries; branchFree: the value chosen
+// by a mask rather than a branch.
+template <bool branchFree>
+void writeBesideMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored,
+                       int32_t* outColIndex, double* outValue) {
+    const int64_t total = mirrored.wEntries;
+    const int32_t nnz = matrix.nnz;
+    const int32_t* column = matrix.colIndex;
+    const double* own = matrix.value;
+    const double* mirror = mirrored.value.data();
+    int64_t p = 0;
+    for (int32_t f = 0; f < nnz && p < total; ++f) {
+        const double mirrorValue = mirror[f];
+        const double ownValue = own[f];
+        const bool mirrorKept = isKept(mirrorValue);
+        outColIndex[p] = column[f];
+        outValue[p] = branchFree
+                          ? selectWithoutBranch(mirrorKept, averageOfBoth(mirrorValue, ownValue),
+                                                halfOf(ownValue))
+                      : mirrorKept ? averageOfBoth(mirrorValue, ownValue)
+                                   : halfOf(ownValue);
+        // The branching form tests the own value only where the mirror is
+        // not kept, on the same branch that chose the value.
+        p += static_cast<int64_t>(branchFree ? mirrorKept | isKept(ownValue)
+                                             : mirrorKept || isKept(ownValue));
+    }
+}
+
+}  // namespace
+
+void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored, bool rowsVary,
                        int32_t* outColIndex, double* outValue, int32_t* outRowStart) {
     // 1. Row starts: the running total of W's row lengths.
     int32_t start = 0;
@@ -121,19 +154,16 @@ void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirro
     // 2. The entries in storage order, which is row order: every entry is
     //    judged alone, so no row bounds are needed. Each is written at the
     //    next free position whether kept or not, and the position advances
-    //    only for a kept one: no branch that a row's varying pattern would
-    //    send the wrong way. Every write lands inside the results, since the
-    //    walk stops once the last entry of W is written.
-    const int64_t total = mirrored.wEntries;
-    const int32_t* column = matrix.colIndex;
-    const double* own = matrix.value;
-    const double* mirror = mirrored.value.data();
-    int64_t p = 0;
-    for (int32_t f = 0; f < matrix.nnz && p < total; ++f) {
-        const bool mirrorKept = isKept(mirror[f]);
-        outColIndex[p] = column[f];
-        outValue[p] = mirrorKept ? averageOfBoth(mirror[f], own[f]) : halfOf(own[f]);
-        p += static_cast<int64_t>(mirrorKept || isKept(own[f]));
+    //    only for a kept one. Every write lands inside the results, since
+    //    the walk stops once the last entry of W is written. On a mesh the
+    //    entry whose mirror is not kept (the diagonal) sits at a place that
+    //    varies from row to row, so a branch on it would often go the wrong
+    //    way: rows that vary choose the value by a mask; a grid's branch is
+    //    learnt, and cheaper.
+    if (rowsVary) {
+        writeBesideMirror<true>(matrix, mirrored, outColIndex, outValue);
+    } else {
+        writeBesideMirror<false>(matrix, mirrored, outColIndex, outValue);
     }
 }
 

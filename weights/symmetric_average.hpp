@@ -35,9 +35,11 @@ void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& tra
 /// is row j of S, each entry f kept when S or the mirrored value at f is
 /// kept; the row starts come from mirrored.rows, a row marked noRowStart in
 /// S stays so (its column is empty too).
+///   rowsVary               rowsVaryInPattern(matrix): picks the faster of two
+///                          forms, the same arrays either way
 ///   outColIndex, outValue  mirrored.wEntries elements, written
 ///   outRowStart            n elements, written
-void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored,
+void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored, bool rowsVary,
                        int32_t* outColIndex, double* outValue, int32_t* outRowStart);
 
 }  // namespace coarsen

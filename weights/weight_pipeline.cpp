@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "block_placement.hpp"
 #include "mirror_values.hpp"
 #include "relative_threshold.hpp"
 #include "row_last_table.hpp"
@@ -53,13 +54,15 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 // over the whole matrix: check the columns and scale them (scaleRow), take
 // the row minimum (scaleRow too), threshold and, where the kept transpose
 // will need it (countKept), count the kept entries per column (thresholdRow,
-// in the form branchFree picks).
+// in the form branchFree picks); then afterRow(i, span), with the row's
+// thresholded values in cache (the mirror's staging).
 // The row's entries stay in cache between the steps. The results are the
 // separate passes' own: every entry belongs to exactly one row once the row
 // starts are valid, and each step of an entry depends only on its row.
-template <bool branchFree, bool countKept, typename ScaleRow>
+template <bool branchFree, bool countKept, typename ScaleRow, typename AfterRow>
 WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& matrix,
-                                ScaleRow scaleOneRow, double* working, int32_t* keptPerColumn) {
+                                ScaleRow scaleOneRow, AfterRow afterRow, double* working,
+                                int32_t* keptPerColumn) {
     WeightCheck check;
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
@@ -72,6 +75,7 @@ WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& 
         }
         thresholdRow<branchFree, countKept>(span, caller.colIndex, scaled.minimum, input.theta,
                                             working, keptPerColumn);
+        afterRow(i, span);
     }
     return check;
 }
@@ -79,28 +83,29 @@ WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& 
 // The fused pass in the threshold's form for the rows (rowsVary: the
 // branch-free one), counting the kept entries per column where
 // keptPerColumn is given.
-template <typename ScaleRow>
+template <typename ScaleRow, typename AfterRow>
 WeightCheck scaleAndThresholdIn(bool rowsVary, const WeightInput& input,
-                                const RowStartMatrix& matrix, ScaleRow scaleOneRow, double* working,
-                                int32_t* keptPerColumn) {
+                                const RowStartMatrix& matrix, ScaleRow scaleOneRow,
+                                AfterRow afterRow, double* working, int32_t* keptPerColumn) {
     if (keptPerColumn == nullptr) {
-        return rowsVary
-                   ? scaleAndThresholdBy<true, false>(input, matrix, scaleOneRow, working, nullptr)
-                   : scaleAndThresholdBy<false, false>(input, matrix, scaleOneRow, working,
-                                                       nullptr);
+        return rowsVary ? scaleAndThresholdBy<true, false>(input, matrix, scaleOneRow, afterRow,
+                                                           working, nullptr)
+                        : scaleAndThresholdBy<false, false>(input, matrix, scaleOneRow, afterRow,
+                                                            working, nullptr);
     }
-    return rowsVary
-               ? scaleAndThresholdBy<true, true>(input, matrix, scaleOneRow, working, keptPerColumn)
-               : scaleAndThresholdBy<false, true>(input, matrix, scaleOneRow, working,
-                                                  keptPerColumn);
+    return rowsVary ? scaleAndThresholdBy<true, true>(input, matrix, scaleOneRow, afterRow, working,
+                                                      keptPerColumn)
+                    : scaleAndThresholdBy<false, true>(input, matrix, scaleOneRow, afterRow,
+                                                       working, keptPerColumn);
 }
 
 // The fused pass with the column factors of the input; with one factor for
 // all columns (the common call, a columnScale of ones) it multiplies by that
 // factor instead of reading columnScale at every entry's column: the same
 // products.
+template <typename AfterRow>
 WeightCheck scaleAndThreshold(const WeightInput& input, const RowStartMatrix& matrix, bool rowsVary,
-                              double* working, int32_t* keptPerColumn) {
+                              AfterRow afterRow, double* working, int32_t* keptPerColumn) {
     const RowStartMatrix& caller = input.matrix;
     if (factorsShareBits(input.columnScale, caller.n)) {
         const double factor = input.columnScale[0];
@@ -110,7 +115,7 @@ WeightCheck scaleAndThreshold(const WeightInput& input, const RowStartMatrix& ma
                 return scaleRowUniformly(span, caller.colIndex, caller.value, factor, caller.n,
                                          working);
             },
-            working, keptPerColumn);
+            afterRow, working, keptPerColumn);
     }
     return scaleAndThresholdIn(
         rowsVary, input, matrix,
@@ -118,7 +123,7 @@ WeightCheck scaleAndThreshold(const WeightInput& input, const RowStartMatrix& ma
             return scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n,
                             working);
         },
-        working, keptPerColumn);
+        afterRow, working, keptPerColumn);
 }
 
 }  // namespace
@@ -140,27 +145,47 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     // Sampled on the caller's columns before they are checked: a column
     // outside 1..n only enters a comparison here.
     const bool rowsVary = rowsVaryInPattern(matrix);
+    workspace.rowsVary = rowsVary;
     // A pattern that looks symmetric: S's mirrored values will serve as its
     // transpose, and the fused pass need not count the kept entries per
-    // column. Any other: the kept transpose, in a layout of its own, from
-    // the fused pass's counts (or, should the mirror fail after all, from a
-    // pass of their own).
+    // column; where the mirror slots lie far apart, the fused pass stages
+    // each row for the mirror as it goes. Any other: the kept transpose, in
+    // a layout of its own, from the fused pass's counts (or, should the
+    // mirror fail after all, from a pass of their own).
     const bool looksSymmetric = patternLooksSymmetric(matrix);
+    const int32_t shift = blockShift(caller.n, caller.nnz);
+    const bool staged = looksSymmetric && sendsFarApart(matrix, shift);
+    double* working = workspace.workingValues.data();
     WorkingVector<int32_t> keptPerColumn;
-    if (!looksSymmetric) {
-        keptPerColumn.assign(static_cast<size_t>(caller.n), 0);
+    MirrorStaging staging;
+    if (staged) {
+        staging = startStaging(matrix, shift, workspace.mirrored);
+        double* mirror = workspace.mirrored.value.data();
+        plan.check = scaleAndThreshold(
+            input, matrix, rowsVary,
+            [&](int32_t i, RowSpan span) {
+                stageRow(staging, i, span, caller.colIndex, working, mirror);
+            },
+            working, nullptr);
+    } else {
+        if (!looksSymmetric) {
+            keptPerColumn.assign(static_cast<size_t>(caller.n), 0);
+        }
+        plan.check = scaleAndThreshold(
+            input, matrix, rowsVary, [](int32_t, RowSpan) {}, working,
+            looksSymmetric ? nullptr : keptPerColumn.data());
     }
-    plan.check = scaleAndThreshold(input, matrix, rowsVary, workspace.workingValues.data(),
-                                   looksSymmetric ? nullptr : keptPerColumn.data());
     if (plan.check.fault != WeightFault::none) {
         return plan;
     }
-    workspace.mirrorsPattern = looksSymmetric && mirrorValues(matrix, workspace.mirrored);
-    if (workspace.mirrorsPattern) {
-        plan.outNnz = workspace.mirrored.wEntries;
-        return plan;
-    }
     if (looksSymmetric) {
+        workspace.mirrorsPattern = staged
+                                       ? placeStaged(matrix, std::move(staging), workspace.mirrored)
+                                       : mirrorValuesDirectly(matrix, workspace.mirrored);
+        if (workspace.mirrorsPattern) {
+            plan.outNnz = workspace.mirrored.wEntries;
+            return plan;
+        }
         workspace.mirrored = MirroredValues{};
         keptPerColumn = countKeptPerColumn(matrix);
     }
@@ -173,7 +198,8 @@ void fillWeights(const WeightInput& input, const WeightWorkspace& workspace, int
                  int32_t* outColIndex, double* outValue) {
     const RowStartMatrix matrix = workingMatrix(input, workspace);
     if (workspace.mirrorsPattern) {
-        averageWithMirror(matrix, workspace.mirrored, outColIndex, outValue, outRowStart);
+        averageWithMirror(matrix, workspace.mirrored, workspace.rowsVary, outColIndex, outValue,
+                          outRowStart);
     } else {
         averageWithTranspose(matrix, workspace.transposed, outColIndex, outValue, outRowStart,
                              input.matrix.n);

@@ -36,6 +36,7 @@ struct WeightCheck {
 struct WeightWorkspace {
     WorkingVector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
     WorkingVector<int32_t> rowLasts;      ///< the row-end table of S, from rowLastTableFor
+    bool rowsVary = false;                ///< rowsVaryInPattern(S): picks the passes' forms
     bool mirrorsPattern = false;          ///< S's pattern is its transpose's: `mirrored` serves
     MirroredValues mirrored;              ///< S's mirrored values, when mirrorsPattern
     KeptTranspose transposed;             ///< the kept transpose of S, when not mirrorsPattern

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirror_values.hpp"
@@ -331,6 +332,17 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
 
 // ---- mirrored values ---------------------------------------------------
 
+// The staged form of the mirror pass, its rows staged one by one as the
+// module's fused pass stages them.
+bool mirrorByBlocks(const TestMatrix& s, int32_t shift, MirroredValues& mirrored) {
+    MirrorStaging staging = startStaging(s.view(), shift, mirrored);
+    for (int32_t i = 1; i <= s.n; ++i) {
+        stageRow(staging, i, rowSpan(s.view(), i), s.colIndex.data(), s.value.data(),
+                 mirrored.value.data());
+    }
+    return placeStaged(s.view(), std::move(staging), mirrored);
+}
+
 struct MirrorCase {
     const char* name;
     TestMatrix s;
@@ -340,7 +352,7 @@ struct MirrorCase {
     std::vector<int32_t> wEntries;  // W's row lengths, when it mirrors
 };
 
-// Both forms of the pass, the blocked one with blocks of 1, 2 and 4 rows
+// Both forms of the pass, the staged one with blocks of 1, 2 and 4 rows
 // (so that a row's mirror lies in another block) and of more rows than the
 // matrix has.
 TEST(MirrorValues, MirrorsOnlyASymmetricPatternWithStrictlyAscendingRows) {
@@ -404,7 +416,7 @@ TEST(MirrorValues, MirrorsOnlyASymmetricPatternWithStrictlyAscendingRows) {
                 (shift < 0 ? ", direct" : ", blocks of 2^" + std::to_string(shift));
             MirroredValues mirrored;
             const bool mirrors = shift < 0 ? mirrorValuesDirectly(c.s.view(), mirrored)
-                                           : mirrorValuesByBlocks(c.s.view(), shift, mirrored);
+                                           : mirrorByBlocks(c.s, shift, mirrored);
             ASSERT_EQ(mirrors, c.mirrors) << name;
             if (!mirrors) {
                 continue;
@@ -510,13 +522,18 @@ TEST(SymmetricAverage, MergesEachRowWithItsTransposedRow) {
         ASSERT_EQ(mirrorValuesDirectly(c.s.view(), mirrored), c.mirrors) << c.name;
         if (c.mirrors) {
             EXPECT_EQ(mirrored.wEntries, static_cast<int64_t>(c.colIndex.size())) << c.name;
-            std::vector<int32_t> rowStart(static_cast<size_t>(c.s.n), 77);
-            std::vector<int32_t> colIndex(c.colIndex.size(), 0);
-            std::vector<double> value(c.value.size(), 0.0);
-            averageWithMirror(c.s.view(), mirrored, colIndex.data(), value.data(), rowStart.data());
-            EXPECT_EQ(rowStart, c.rowStart) << c.name << ", mirrored";
-            EXPECT_EQ(colIndex, c.colIndex) << c.name << ", mirrored";
-            expectSameBits(value, c.value, c.name);
+            for (const bool rowsVary : {false, true}) {
+                const std::string name =
+                    std::string(c.name) + (rowsVary ? ", mirrored, branch-free" : ", mirrored");
+                std::vector<int32_t> rowStart(static_cast<size_t>(c.s.n), 77);
+                std::vector<int32_t> colIndex(c.colIndex.size(), 0);
+                std::vector<double> value(c.value.size(), 0.0);
+                averageWithMirror(c.s.view(), mirrored, rowsVary, colIndex.data(), value.data(),
+                                  rowStart.data());
+                EXPECT_EQ(rowStart, c.rowStart) << name;
+                EXPECT_EQ(colIndex, c.colIndex) << name;
+                expectSameBits(value, c.value, name.c_str());
+            }
         }
     }
 }
