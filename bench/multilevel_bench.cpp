@@ -94,14 +94,13 @@ struct BlockHierarchy {
         coarse.n = coarseSide * coarseSide;
         coarsen::GalerkinWorkspace workspace;
         const size_t entries =
-            coarsen::countGalerkinProduct(a.view(), aggregate.data(), coarse.n, workspace);
+            coarsen::computeGalerkinProduct(a.view(), aggregate.data(), coarse.n, workspace);
         coarse.columnStart.resize(static_cast<size_t>(coarse.n) + 1);
         coarse.rowIndex.resize(entries);
         coarse.value.resize(entries);
-        coarsen::fillGalerkinProduct(
-            a.view(), workspace,
-            coarsen::CompressedColumnsOut<Index>{coarse.columnStart.data(), coarse.rowIndex.data(),
-                                                 coarse.value.data()});
+        coarsen::writeGalerkinProduct(
+            workspace, coarsen::CompressedColumnsOut<Index>{
+                           coarse.columnStart.data(), coarse.rowIndex.data(), coarse.value.data()});
         return coarse;
     }
 
@@ -190,10 +189,10 @@ void GalerkinProductOfPairs(benchmark::State& state) {
     std::vector<double> value(a.entryCount());
     for (auto _ : state) {
         coarsen::GalerkinWorkspace workspace;
-        coarsen::countGalerkinProduct(a, problem().pairs.data(), nc, workspace);
-        coarsen::fillGalerkinProduct(a, workspace,
-                                     coarsen::CompressedColumnsOut<Index>{
-                                         columnStart.data(), rowIndex.data(), value.data()});
+        coarsen::computeGalerkinProduct(a, problem().pairs.data(), nc, workspace);
+        coarsen::writeGalerkinProduct(
+            workspace, coarsen::CompressedColumnsOut<Index>{columnStart.data(), rowIndex.data(),
+                                                            value.data()});
         benchmark::DoNotOptimize(value.data());
     }
     report(state);

@@ -39,12 +39,11 @@ void computeAggregationProduct(const Gateway& gateway) {
     const CompressedColumns<mwIndex> matrix{a.n, a.columnStart, a.rowIndex, a.value};
     const ModuleWorkspaceRelease<GalerkinWorkspace> release(callWorkspace);
     const size_t entries =
-        countGalerkinProduct(matrix, aggregates.aggregate, aggregates.nc, callWorkspace);
+        computeGalerkinProduct(matrix, aggregates.aggregate, aggregates.nc, callWorkspace);
     const size_t nc = static_cast<size_t>(aggregates.nc);
     const SparseResult coarse = createSparseResult(gateway, 0, nc, nc, entries);
-    fillGalerkinProduct(
-        matrix, callWorkspace,
-        CompressedColumnsOut<mwIndex>{coarse.columnStart, coarse.rowIndex, coarse.value});
+    writeGalerkinProduct(callWorkspace, CompressedColumnsOut<mwIndex>{
+                                            coarse.columnStart, coarse.rowIndex, coarse.value});
 }
 
 void computeProlongationProduct(const Gateway& gateway) {

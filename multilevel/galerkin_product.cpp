@@ -2,9 +2,23 @@
 
 #include <cmath>
 
+#include "prefetch.hpp"
+
 namespace coarsen {
 
 namespace {
+
+// How far ahead of the walk the columns of later members are asked for
+// (prefetch.hpp): a member's column offset this many members ahead, and
+// the first rows and values of its column half as far ahead, when its
+// offset has arrived. In a numbering without locality (the nodes of a
+// graph in random order) each member's column lies anywhere in A, and
+// without the hints the walk waits on memory at every member (the Delaunay
+// graph of 10^6 random points: its first level's product 0.42-0.47 s
+// before, 0.24-0.37 s after, best of five, the two taking turns); on a
+// grid, whose members' columns lie near each other, it is unchanged.
+constexpr int32_t offsetsAhead = 32;
+constexpr int32_t entriesAhead = 16;
 
 // Groups the fine nodes by aggregate with a counting sort (count, prefix
 // sum, place), so that the nodes of each aggregate come out ascending.
@@ -41,15 +55,13 @@ void groupByAggregate(const double* aggregate, int32_t n, int32_t nc,
     workspace.rows.reserve(static_cast<size_t>(nc) + 1, static_cast<size_t>(nc));
 }
 
-// The walk shared by the count and the fill: coarse column J gathers the
-// columns j of its members in ascending order, and each of their entries
-// A(i, j) in storage order into the running sum of row aggregate(i). The
-// count returns the nonzero sums; the fill also writes them, each column's
-// rows sorted ascending (the sums are complete before the sort, so it does
-// not change them).
-template <bool fill, typename Index>
-size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
-                     CompressedColumnsOut<Index> out) {
+// Coarse column J gathers the columns j of its members in ascending order,
+// and each of their entries A(i, j) in storage order into the running sum
+// of row aggregate(i); the nonzero sums are written into the workspace,
+// each column's rows sorted ascending (the sums are complete before the
+// sort, so it does not change them). Returns their number.
+template <typename Index>
+size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace) {
     const int32_t nc = workspace.nc;
     const int32_t* coarseOf = workspace.coarseOf.data();
     const int32_t* memberStart = workspace.memberStart.data();
@@ -57,10 +69,21 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
     SparseAccumulator& rows = workspace.rows;
     rows.forgetPasses();
 
+    // Each entry of A adds to one sum at most: room for that many (pages
+    // that stay unwritten cost nothing), so that the sums are written in
+    // place, never moved by a growing array.
+    const size_t room = static_cast<size_t>(a.entryCount());
+    workspace.columnStart.resize(static_cast<size_t>(nc) + 1);
+    workspace.rowIndex.resize(room);
+    workspace.value.resize(room);
+    size_t* columnStart = workspace.columnStart.data();
+    int32_t* rowIndex = workspace.rowIndex.data();
+    double* value = workspace.value.data();
+    const double* sum = rows.sum.data();
+
+    const int32_t memberCount = memberStart[static_cast<size_t>(nc) + 1];
     size_t stored = 0;
-    if (fill) {
-        out.columnStart[0] = 0;
-    }
+    columnStart[0] = 0;
     // A 64-bit count, so that the loop ends for nc = 2^31 - 1 too.
     for (int64_t coarseColumn = 1; coarseColumn <= nc; ++coarseColumn) {
         const int32_t column = static_cast<int32_t>(coarseColumn);
@@ -68,6 +91,16 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
         const int32_t firstMember = memberStart[column];
         const int32_t endMember = memberStart[coarseColumn + 1];
         for (int32_t m = firstMember; m < endMember; ++m) {
+            // The hints in the loop itself: in a function of their own
+            // the compiler may take them for a call without effect and drop
+            // it (GCC 12 does).
+            const int32_t left = memberCount - 1 - m;  // members after m
+            prefetch(a.columnStart +
+                     members[left > offsetsAhead ? m + offsetsAhead : memberCount - 1]);
+            const Index later =
+                a.columnStart[members[left > entriesAhead ? m + entriesAhead : memberCount - 1]];
+            prefetch(a.rowIndex + later);
+            prefetch(a.value + later);
             const int32_t j = members[m];
             for (Index e = a.columnStart[j], last = a.columnStart[j + 1]; e < last; ++e) {
                 const int32_t row = coarseOf[a.rowIndex[e]];
@@ -77,23 +110,18 @@ size_t gatherColumns(const CompressedColumns<Index>& a, GalerkinWorkspace& works
                 pass.add(row, a.value[e]);
             }
         }
-        if (fill) {
-            rows.sortTouched();
-        }
+        rows.sortTouched();
         for (const int32_t row : rows.touched) {
-            const double sum = rows.sum[row];
-            if (sum != 0.0) {
-                if (fill) {
-                    out.rowIndex[stored] = static_cast<Index>(row - 1);
-                    out.value[stored] = sum;
-                }
+            if (sum[row] != 0.0) {
+                rowIndex[stored] = row - 1;
+                value[stored] = sum[row];
                 ++stored;
             }
         }
-        if (fill) {
-            out.columnStart[column] = static_cast<Index>(stored);
-        }
+        columnStart[column] = stored;
     }
+    workspace.rowIndex.resize(stored);
+    workspace.value.resize(stored);
     return stored;
 }
 
@@ -112,31 +140,36 @@ int32_t findBadAggregate(const double* aggregate, int32_t n, int32_t nc) {
 void releaseWorkspace(GalerkinWorkspace& workspace) { workspace = GalerkinWorkspace{}; }
 
 template <typename Index>
-size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate, int32_t nc,
-                            GalerkinWorkspace& workspace) {
+size_t computeGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
+                              int32_t nc, GalerkinWorkspace& workspace) {
     groupByAggregate(aggregate, a.n, nc, workspace);
-    return gatherColumns<false>(a, workspace, CompressedColumnsOut<Index>{});
+    return gatherColumns(a, workspace);
 }
 
 template <typename Index>
-void fillGalerkinProduct(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
-                         CompressedColumnsOut<Index> out) {
-    gatherColumns<true>(a, workspace, out);
+void writeGalerkinProduct(const GalerkinWorkspace& workspace, CompressedColumnsOut<Index> out) {
+    const size_t nc = static_cast<size_t>(workspace.nc);
+    const size_t* columnStart = workspace.columnStart.data();
+    const int32_t* rowIndex = workspace.rowIndex.data();
+    const double* value = workspace.value.data();
+    for (size_t column = 0; column <= nc; ++column) {
+        out.columnStart[column] = static_cast<Index>(columnStart[column]);
+    }
+    for (size_t e = 0; e < columnStart[nc]; ++e) {
+        out.rowIndex[e] = static_cast<Index>(rowIndex[e]);
+        out.value[e] = value[e];
+    }
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
-template size_t countGalerkinProduct(const CompressedColumns<int32_t>&, const double*, int32_t,
-                                     GalerkinWorkspace&);
-template size_t countGalerkinProduct(const CompressedColumns<size_t>&, const double*, int32_t,
-                                     GalerkinWorkspace&);
-template size_t countGalerkinProduct(const CompressedColumns<int64_t>&, const double*, int32_t,
-                                     GalerkinWorkspace&);
-template void fillGalerkinProduct(const CompressedColumns<int32_t>&, GalerkinWorkspace&,
-                                  CompressedColumnsOut<int32_t>);
-template void fillGalerkinProduct(const CompressedColumns<size_t>&, GalerkinWorkspace&,
-                                  CompressedColumnsOut<size_t>);
-template void fillGalerkinProduct(const CompressedColumns<int64_t>&, GalerkinWorkspace&,
-                                  CompressedColumnsOut<int64_t>);
+#define COARSEN_GALERKIN_PRODUCT(Index)                                                    \
+    template size_t computeGalerkinProduct(const CompressedColumns<Index>&, const double*, \
+                                           int32_t, GalerkinWorkspace&);                   \
+    template void writeGalerkinProduct(const GalerkinWorkspace&, CompressedColumnsOut<Index>);
+COARSEN_GALERKIN_PRODUCT(int32_t)
+COARSEN_GALERKIN_PRODUCT(size_t)
+COARSEN_GALERKIN_PRODUCT(int64_t)
+#undef COARSEN_GALERKIN_PRODUCT
 
 }  // namespace coarsen

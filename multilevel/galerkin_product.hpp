@@ -9,9 +9,9 @@
 // in no aggregate and left out. Sums that are exactly zero (+0 or -0) are
 // not stored, as the hosts' own products drop them; NaN is stored.
 //
-// The result is counted first, so that the host can create it at its exact
-// size, then filled by the same walk. Between the two the grouping of the
-// fine nodes by aggregate lives in a GalerkinWorkspace.
+// The whole product is computed once into a GalerkinWorkspace and counted
+// there, so that the host can create the result at its exact size; the
+// write then copies it into the host's arrays.
 #pragma once
 
 #include <cstddef>
@@ -37,23 +37,27 @@ struct GalerkinWorkspace {
                                          ///< grouped by aggregate, ascending within one
     SparseAccumulator rows;              ///< nc + 1 slots, coarse row I in slot I: the
                                          ///< sums of Ac(I, J), coarse column J the pass
+    WorkingVector<size_t> columnStart;   ///< nc + 1: the computed entries of column J + 1
+                                         ///< are columnStart[J] .. columnStart[J+1] - 1
+    WorkingVector<int32_t> rowIndex;     ///< per computed entry its 0-based row, ascending
+    WorkingVector<double> value;         ///< per computed entry its sum
 };
 
 /// Frees every array of the workspace.
 void releaseWorkspace(GalerkinWorkspace& workspace);
 
-/// Groups the fine nodes by aggregate and returns the number of entries of
-/// Ac. aggregate: n whole numbers in 0..nc (findBadAggregate finds none),
-/// read; the workspace is (re)filled.
+/// Groups the fine nodes by aggregate, computes Ac into the workspace and
+/// returns its number of entries. aggregate: n whole numbers in 0..nc
+/// (findBadAggregate finds none), read; the workspace is (re)filled.
+/// Throws std::bad_alloc.
 template <typename Index>
-size_t countGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate, int32_t nc,
-                            GalerkinWorkspace& workspace);
+size_t computeGalerkinProduct(const CompressedColumns<Index>& a, const double* aggregate,
+                              int32_t nc, GalerkinWorkspace& workspace);
 
-/// Writes Ac, nc x nc, into `out`: nc + 1 column offsets, and as many rows
-/// and values as countGalerkinProduct counted with this workspace (rows
-/// ascending within each column).
+/// Writes the Ac that computeGalerkinProduct left in the workspace, nc x nc,
+/// into `out`: nc + 1 column offsets, and as many rows and values as it
+/// counted (rows ascending within each column). Allocates nothing.
 template <typename Index>
-void fillGalerkinProduct(const CompressedColumns<Index>& a, GalerkinWorkspace& workspace,
-                         CompressedColumnsOut<Index> out);
+void writeGalerkinProduct(const GalerkinWorkspace& workspace, CompressedColumnsOut<Index> out);
 
 }  // namespace coarsen

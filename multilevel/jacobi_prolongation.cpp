@@ -29,11 +29,16 @@ void gatherStrongRows(const CompressedColumns<Index>& a, const CompressedColumns
                       const double* aggregate, JacobiWorkspace& workspace) {
     const size_t n = static_cast<size_t>(a.n);
     const size_t entries = static_cast<size_t>(a.entryCount());
-    WorkingVector<double> rowSumA(n, 0.0);
-    WorkingVector<double> rowSumF(n, 0.0);
-    WorkingVector<char> strong(entries);
-    WorkingVector<size_t>& start = workspace.strongStart;
-    start.assign(n + 1, 0);
+    WorkingVector<double> rowSumAStore(n, 0.0);
+    WorkingVector<double> rowSumFStore(n, 0.0);
+    WorkingVector<char> strongStore(entries);
+    workspace.strongStart.assign(n + 1, 0);
+    // The loops go through plain pointers: through the vectors, each store
+    // would make the compiler load their data pointers again.
+    double* rowSumA = rowSumAStore.data();
+    double* rowSumF = rowSumFStore.data();
+    char* strong = strongStore.data();
+    size_t* start = workspace.strongStart.data();
 
     // 1. Column j of A merged with column j of S (both rows ascending): an
     //    entry is strong off the diagonal where S stores a nonzero.
@@ -56,26 +61,29 @@ void gatherStrongRows(const CompressedColumns<Index>& a, const CompressedColumns
             }
         }
     }
-    countsToStarts(start);
+    countsToStarts(workspace.strongStart);
 
     // 2. Placed by row through start[i] as its cursor; the columns j ascend.
     workspace.strongAggregate.resize(start[n]);
     workspace.strongValue.resize(start[n]);
+    int32_t* strongAggregate = workspace.strongAggregate.data();
+    double* strongValue = workspace.strongValue.data();
     for (int32_t j = 0; j < a.n; ++j) {
         const int32_t aggregateOfJ = static_cast<int32_t>(aggregate[j]);
         for (Index k = a.columnStart[j], last = a.columnStart[j + 1]; k < last; ++k) {
             if (strong[k]) {
                 const size_t place = start[static_cast<size_t>(a.rowIndex[k])]++;
-                workspace.strongAggregate[place] = aggregateOfJ;
-                workspace.strongValue[place] = a.value[k];
+                strongAggregate[place] = aggregateOfJ;
+                strongValue[place] = a.value[k];
             }
         }
     }
-    cursorsToStarts(start.data(), n);
+    cursorsToStarts(start, n);
 
     workspace.lumpedDiagonal.resize(n);
+    double* lumpedDiagonal = workspace.lumpedDiagonal.data();
     for (size_t i = 0; i < n; ++i) {
-        workspace.lumpedDiagonal[i] = rowSumA[i] - rowSumF[i];
+        lumpedDiagonal[i] = rowSumA[i] - rowSumF[i];
     }
 }
 
@@ -93,32 +101,45 @@ size_t computeJacobiProlongation(const CompressedColumns<Index>& a,
     SparseAccumulator& sums = workspace.aggregates;
     sums.reserve(static_cast<size_t>(nc) + 1, 0);
     workspace.rowStart.resize(static_cast<size_t>(n) + 1);
-    workspace.rowStart[0] = 0;
-    workspace.column.clear();
-    workspace.value.clear();
+    // A row of P holds at most its strong entries' aggregates and its own:
+    // room for that many (pages that stay unwritten cost nothing), so that
+    // the entries are written in place, never moved by a growing array.
+    const size_t* strongStart = workspace.strongStart.data();
+    const size_t room = strongStart[n] + static_cast<size_t>(n);
+    workspace.column.resize(room);
+    workspace.value.resize(room);
+    size_t* rowStart = workspace.rowStart.data();
+    int32_t* column = workspace.column.data();
+    double* value = workspace.value.data();
+    const int32_t* strongAggregate = workspace.strongAggregate.data();
+    const double* strongValue = workspace.strongValue.data();
+    const double* lumpedDiagonal = workspace.lumpedDiagonal.data();
+    const double* sum = sums.sum.data();
+    rowStart[0] = 0;
+    size_t count = 0;
 
     const double own = 1.0 - omega;  // (1 - omega) * P0(i, aggregate(i))
-    const size_t* strongStart = workspace.strongStart.data();
     for (int32_t i = 0; i < n; ++i) {
-        const double d = omega / workspace.lumpedDiagonal[i];
+        const double d = omega / lumpedDiagonal[i];
         // Pass numbers count from 1 and stay inside int32: i < n.
         const AccumulatorPass pass = sums.startPass(i + 1);
         for (size_t e = strongStart[i]; e < strongStart[i + 1]; ++e) {
-            const int32_t coarse = workspace.strongAggregate[e];
+            const int32_t coarse = strongAggregate[e];
             if (coarse != 0) {
-                pass.add(coarse, workspace.strongValue[e]);
+                pass.add(coarse, strongValue[e]);
             }
         }
         const int32_t ownAggregate = static_cast<int32_t>(aggregate[i]);
         auto emit = [&](int32_t coarse, double entry) {
             if (entry != 0.0) {
-                workspace.column.push_back(coarse - 1);
-                workspace.value.push_back(entry);
+                column[count] = coarse - 1;
+                value[count] = entry;
+                ++count;
             }
         };
         bool ownSeen = false;
         for (const int32_t coarse : sums.touched) {
-            const double fp = sums.sum[coarse];
+            const double fp = sum[coarse];
             const double x = fp != 0.0 ? d * fp : 0.0;
             const bool hasX = x != 0.0;
             if (coarse == ownAggregate) {
@@ -135,9 +156,11 @@ size_t computeJacobiProlongation(const CompressedColumns<Index>& a,
         if (ownAggregate != 0 && !ownSeen) {
             emit(ownAggregate, own);
         }
-        workspace.rowStart[static_cast<size_t>(i) + 1] = workspace.column.size();
+        rowStart[static_cast<size_t>(i) + 1] = count;
     }
-    return workspace.column.size();
+    workspace.column.resize(count);
+    workspace.value.resize(count);
+    return count;
 }
 
 template <typename Index>
@@ -149,18 +172,21 @@ void writeJacobiProlongation(const JacobiWorkspace& workspace, CompressedColumns
     for (size_t k = 0; k <= nc; ++k) {
         out.columnStart[k] = 0;
     }
+    const int32_t* column = workspace.column.data();
+    const double* value = workspace.value.data();
+    const size_t* rowStart = workspace.rowStart.data();
     for (size_t e = 0; e < entries; ++e) {
-        ++out.columnStart[static_cast<size_t>(workspace.column[e]) + 1];
+        ++out.columnStart[static_cast<size_t>(column[e]) + 1];
     }
     for (size_t k = 0; k < nc; ++k) {
         out.columnStart[k + 1] += out.columnStart[k];
     }
     // Rows walked ascending, so each column's rows come out ascending.
     for (size_t i = 0; i < n; ++i) {
-        for (size_t e = workspace.rowStart[i]; e < workspace.rowStart[i + 1]; ++e) {
-            const Index place = out.columnStart[static_cast<size_t>(workspace.column[e])]++;
+        for (size_t e = rowStart[i]; e < rowStart[i + 1]; ++e) {
+            const Index place = out.columnStart[static_cast<size_t>(column[e])]++;
             out.rowIndex[place] = static_cast<Index>(i);
-            out.value[place] = workspace.value[e];
+            out.value[place] = value[e];
         }
     }
     cursorsToStarts(out.columnStart, nc);

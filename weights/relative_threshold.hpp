@@ -1,13 +1,13 @@
 // Relative strength of every entry of a row against the row's most negative
-// value, and the count of the kept entries per column that the transpose
-// needs.
+// value, and the count of the kept entries per column that the kept
+// transpose needs.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "drop_tolerance.hpp"
 #include "row_start_matrix.hpp"
+#include "select_bits.hpp"
 
 namespace coarsen {
 
@@ -20,16 +20,11 @@ inline double thresholdedRatio(double value, double rowMin, double theta) {
     return theta > ratio ? 0.0 : ratio;
 }
 
-/// thresholdedRatio without a branch: the ratio's bits kept or cleared by a
-/// mask of the same test (+0 has no bit set), the same bits in every case.
+/// thresholdedRatio without a branch: the same bits in every case (+0 has
+/// no bit set).
 inline double thresholdedRatioWithoutBranch(double value, double rowMin, double theta) {
     const double ratio = value / rowMin;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &ratio, sizeof bits);
-    bits &= uint64_t{0} - static_cast<uint64_t>(!(theta > ratio));
-    double thresholded = 0.0;
-    std::memcpy(&thresholded, &bits, sizeof thresholded);
-    return thresholded;
+    return selectWithoutBranch(!(theta > ratio), ratio, 0.0);
 }
 
 /// working[e] = thresholdedRatio(working[e], rowMin, theta) for every entry e
@@ -40,11 +35,16 @@ inline double thresholdedRatioWithoutBranch(double value, double rowMin, double 
 ///   keptPerColumn  n counts, in-out
 /// branchFree (rowsVaryInPattern): every entry adds 0 or 1 to its column's
 /// count instead of a test per entry; the same values and counts.
-template <bool branchFree>
+/// countKept false: the values alone (no transpose will need the counts;
+/// colIndex and keptPerColumn are not read).
+template <bool branchFree, bool countKept = true>
 inline void thresholdRow(RowSpan span, const int32_t* colIndex, double rowMin, double theta,
                          double* working, int32_t* keptPerColumn) {
     for (int32_t e = span.first; e <= span.last; ++e) {
-        if (branchFree) {
+        if (!countKept) {
+            working[e] = branchFree ? thresholdedRatioWithoutBranch(working[e], rowMin, theta)
+                                    : thresholdedRatio(working[e], rowMin, theta);
+        } else if (branchFree) {
             const double ratio = thresholdedRatioWithoutBranch(working[e], rowMin, theta);
             working[e] = ratio;
             keptPerColumn[colIndex[e] - 1] += static_cast<int32_t>(isKept(ratio));

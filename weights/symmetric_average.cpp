@@ -1,10 +1,19 @@
 #include "symmetric_average.hpp"
 
 #include "drop_tolerance.hpp"
+#include "select_bits.hpp"
 
 namespace coarsen {
 
 namespace {
+
+// W's value where both S and its transpose hold the entry: each half formed
+// first, then added (no overflow for large values); the value of S counts
+// whatever it is.
+inline double averageOfBoth(double transposed, double own) { return 0.5 * transposed + 0.5 * own; }
+
+// W's value where only one of the two holds the entry.
+inline double halfOf(double value) { return 0.5 * value; }
 
 // Where the merge emits its entries: nowhere (count only) or into the three
 // result arrays.
@@ -41,11 +50,10 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
             const int32_t sCol = sColumn[a];
             const int32_t tCol = tColumn[t];
             if (tCol == sCol) {
-                // Both hold (i, sCol): each half formed first, then added;
-                // the value of S counts whatever it is.
+                // Both hold (i, sCol).
                 if (fill) {
                     out.colIndex[p] = sCol;
-                    out.value[p] = 0.5 * tValue[t] + 0.5 * sValue[a];
+                    out.value[p] = averageOfBoth(tValue[t], sValue[a]);
                 }
                 ++p;
                 ++a;
@@ -53,7 +61,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
             } else if (tCol < sCol) {
                 if (fill) {
                     out.colIndex[p] = tCol;
-                    out.value[p] = 0.5 * tValue[t];
+                    out.value[p] = halfOf(tValue[t]);
                 }
                 ++p;
                 ++t;
@@ -61,7 +69,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
                 if (isKept(sValue[a])) {
                     if (fill) {
                         out.colIndex[p] = sCol;
-                        out.value[p] = 0.5 * sValue[a];
+                        out.value[p] = halfOf(sValue[a]);
                     }
                     ++p;
                 }
@@ -72,7 +80,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
         for (; t <= tSpan.last; ++t) {
             if (fill) {
                 out.colIndex[p] = tColumn[t];
-                out.value[p] = 0.5 * tValue[t];
+                out.value[p] = halfOf(tValue[t]);
             }
             ++p;
         }
@@ -81,7 +89,7 @@ int64_t mergeWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& ke
             if (isKept(sValue[a])) {
                 if (fill) {
                     out.colIndex[p] = sColumn[a];
-                    out.value[p] = 0.5 * sValue[a];
+                    out.value[p] = halfOf(sValue[a]);
                 }
                 ++p;
             }
@@ -101,6 +109,62 @@ void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& tra
                           int32_t* outColIndex, double* outValue, int32_t* outRowStart, int32_t n) {
     mergeWithTranspose<true>(matrix, transposed, n,
                              MergeOutput{outColIndex, outValue, outRowStart});
+}
+
+namespace {
+
+// averageWithMirror's walk over the entries; branchFree: the value chosen
+// by a mask rather than a branch.
+template <bool branchFree>
+void writeBesideMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored,
+                       int32_t* outColIndex, double* outValue) {
+    const int64_t total = mirrored.wEntries;
+    const int32_t nnz = matrix.nnz;
+    const int32_t* column = matrix.colIndex;
+    const double* own = matrix.value;
+    const double* mirror = mirrored.value.data();
+    int64_t p = 0;
+    for (int32_t f = 0; f < nnz && p < total; ++f) {
+        const double mirrorValue = mirror[f];
+        const double ownValue = own[f];
+        const bool mirrorKept = isKept(mirrorValue);
+        outColIndex[p] = column[f];
+        outValue[p] = branchFree
+                          ? selectWithoutBranch(mirrorKept, averageOfBoth(mirrorValue, ownValue),
+                                                halfOf(ownValue))
+                      : mirrorKept ? averageOfBoth(mirrorValue, ownValue)
+                                   : halfOf(ownValue);
+        // The branching form tests the own value only where the mirror is
+        // not kept, on the same branch that chose the value.
+        p += static_cast<int64_t>(branchFree ? mirrorKept | isKept(ownValue)
+                                             : mirrorKept || isKept(ownValue));
+    }
+}
+
+}  // namespace
+
+void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored, bool rowsVary,
+                       int32_t* outColIndex, double* outValue, int32_t* outRowStart) {
+    // 1. Row starts: the running total of W's row lengths.
+    int32_t start = 0;
+    for (int32_t j = 0; j < matrix.n; ++j) {
+        outRowStart[j] = matrix.rowStart[j] == noRowStart ? noRowStart : start;
+        start += mirrored.rows[static_cast<size_t>(j)].wEntries;
+    }
+    // 2. The entries in storage order, which is row order: every entry is
+    //    judged alone, so no row bounds are needed. Each is written at the
+    //    next free position whether kept or not, and the position advances
+    //    only for a kept one. Every write lands inside the results, since
+    //    the walk stops once the last entry of W is written. On a mesh the
+    //    entry whose mirror is not kept (the diagonal) sits at a place that
+    //    varies from row to row, so a branch on it would often go the wrong
+    //    way: rows that vary choose the value by a mask; a grid's branch is
+    //    learnt, and cheaper.
+    if (rowsVary) {
+        writeBesideMirror<true>(matrix, mirrored, outColIndex, outValue);
+    } else {
+        writeBesideMirror<false>(matrix, mirrored, outColIndex, outValue);
+    }
 }
 
 }  // namespace coarsen

@@ -1,9 +1,11 @@
 // W = (S + S')/2 over the places where S or its kept transpose holds an
-// entry: one row merge that both counts W and fills it.
+// entry: one row merge that both counts W and fills it, or, where S's
+// pattern is its own transpose, one walk over S beside its mirrored values.
 #pragma once
 
 #include <cstdint>
 
+#include "mirror_values.hpp"
 #include "row_start_matrix.hpp"
 #include "transpose_kept.hpp"
 
@@ -27,5 +29,17 @@ int64_t countSymmetricEntries(const RowStartMatrix& matrix, const KeptTranspose&
 /// All three are allocated by the caller (the gateway's results).
 void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& transposed,
                           int32_t* outColIndex, double* outValue, int32_t* outRowStart, int32_t n);
+
+/// Writes W from S and its mirrored values (mirrorValues succeeded): the
+/// same arrays as averageWithTranspose with S's kept transpose. Row j of W
+/// is row j of S, each entry f kept when S or the mirrored value at f is
+/// kept; the row starts come from mirrored.rows, a row marked noRowStart in
+/// S stays so (its column is empty too).
+///   rowsVary               rowsVaryInPattern(matrix): picks the faster of two
+///                          forms, the same arrays either way
+///   outColIndex, outValue  mirrored.wEntries elements, written
+///   outRowStart            n elements, written
+void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored, bool rowsVary,
+                       int32_t* outColIndex, double* outValue, int32_t* outRowStart);
 
 }  // namespace coarsen

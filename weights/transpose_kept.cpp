@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "block_placement.hpp"
 #include "drop_tolerance.hpp"
 #include "prefix_sum.hpp"
 
@@ -20,52 +21,6 @@ RowStartMatrix KeptTranspose::view() const {
 }
 
 namespace {
-
-// Entries per block of rows: the block's slots (12 bytes an entry), its
-// staged destinations (4) and the copy taken of it (12), about 900 KB,
-// stay within a core's second-level cache while the block is placed; and
-// with that size there are few enough blocks (one per 2^12 rows of a
-// matrix of 7 entries a row) for the staging pass to keep every block's
-// write position in cache.
-constexpr int64_t entriesPerBlock = 32768;
-
-// Rows of the transpose per block, a power of two (as its exponent), for
-// about entriesPerBlock entries at the matrix's mean entries per row.
-int32_t blockShift(int32_t n, int32_t kept) {
-    const int64_t perRow = std::max<int64_t>(1, kept / std::max<int64_t>(1, n));
-    int32_t shift = 0;
-    while ((int64_t{2} << shift) * perRow <= entriesPerBlock) {
-        ++shift;
-    }
-    return shift;
-}
-
-// Whether the kept entries of the rows land far from their own row's block,
-// judged on a sample of rows: then placing each entry straight into its
-// slot meets a cache miss per entry, and placing by blocks streams. A
-// banded matrix places its entries near the row being read, so the direct
-// pass is already streaming there and the blocked one would only add a
-// pass.
-bool placesFarApart(const RowStartMatrix& matrix, int32_t shift) {
-    const int32_t n = matrix.n;
-    if ((static_cast<int64_t>(n) >> shift) < 4) {
-        return false;  // a few blocks: the whole transpose stays in cache
-    }
-    const int32_t step = std::max(1, n / 4096);
-    int64_t near = 0;
-    int64_t far = 0;
-    for (int32_t i = 1; i <= n; i += step) {
-        const RowSpan span = rowSpan(matrix, i);
-        const int32_t rowBlock = (i - 1) >> shift;
-        for (int32_t e = span.first; e <= span.last; ++e) {
-            if (isKept(matrix.value[e])) {
-                const int32_t distance = ((matrix.colIndex[e] - 1) >> shift) - rowBlock;
-                (distance >= -1 && distance <= 1 ? near : far) += 1;
-            }
-        }
-    }
-    return far > near / 4;
-}
 
 // Each kept entry straight into its slot: source rows first to last, each
 // row's entries in order, so that every row fills from its start in
@@ -151,7 +106,17 @@ void placeByBlocks(const RowStartMatrix& matrix, int32_t shift, int32_t kept, in
 }  // namespace
 
 bool placesByBlocks(const RowStartMatrix& matrix, int32_t kept) {
-    return placesFarApart(matrix, blockShift(matrix.n, kept));
+    return sendsFarApart(matrix, blockShift(matrix.n, kept));
+}
+
+WorkingVector<int32_t> countKeptPerColumn(const RowStartMatrix& matrix) {
+    // In storage order: every entry belongs to a row.
+    WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(matrix.n), 0);
+    for (int32_t e = 0; e < matrix.nnz; ++e) {
+        keptPerColumn[static_cast<size_t>(matrix.colIndex[e] - 1)] +=
+            static_cast<int32_t>(isKept(matrix.value[e]));
+    }
+    return keptPerColumn;
 }
 
 KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn,

@@ -31,8 +31,9 @@ struct KeptTranspose {
 /// (repeated columns of one source row keep their order). The columns of
 /// `matrix` must lie in 1..n.
 ///   keptPerColumn  n counts, keptPerColumn[j-1] = the kept entries of column
-///                  j (the module's fused pass counts them); taken over: its
-///                  array becomes the transpose's row-end table
+///                  j (the module's fused pass counts them, or
+///                  countKeptPerColumn); taken over: its array becomes the
+///                  transpose's row-end table
 ///   rowsVary       rowsVaryInPattern(matrix): where the entries are placed
 ///                  straight into their slots, an entry that is not kept is
 ///                  stored into a spare slot past the last instead of being
@@ -40,12 +41,16 @@ struct KeptTranspose {
 KeptTranspose transposeKept(const RowStartMatrix& matrix, WorkingVector<int32_t>&& keptPerColumn,
                             bool rowsVary);
 
+/// keptPerColumn[j-1] = the entries of column j with isKept(value), n
+/// counts, in one pass over the entries; the columns must lie in 1..n.
+WorkingVector<int32_t> countKeptPerColumn(const RowStartMatrix& matrix);
+
 /// Whether transposeKept places the `kept` entries of `matrix` in two
 /// passes that stream, by blocks of rows that fit in cache, rather than each
-/// straight into its slot: when, on a sample of rows, many kept entries land
-/// far from their own row's block (a random numbering), so that a direct
-/// placement would miss the cache once per entry. The result is the same
-/// either way.
+/// straight into its slot: when sendsFarApart finds, on a sample of rows,
+/// that many entries land far from their own row's block (a random
+/// numbering), so that a direct placement would miss the cache once per
+/// entry. The result is the same either way.
 bool placesByBlocks(const RowStartMatrix& matrix, int32_t kept);
 
 }  // namespace coarsen

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "block_placement.hpp"
+#include "mirror_values.hpp"
 #include "relative_threshold.hpp"
 #include "row_last_table.hpp"
 #include "row_variety.hpp"
@@ -50,15 +52,17 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 
 // One pass over the rows that does, per row, what separate passes would do
 // over the whole matrix: check the columns and scale them (scaleRow), take
-// the row minimum (scaleRow too), threshold and count the kept entries per
-// column for the transpose (thresholdRow, in the form branchFree picks).
+// the row minimum (scaleRow too), threshold and, where the kept transpose
+// will need it (countKept), count the kept entries per column (thresholdRow,
+// in the form branchFree picks); then afterRow(i, span), with the row's
+// thresholded values in cache (the mirror's staging).
 // The row's entries stay in cache between the steps. The results are the
 // separate passes' own: every entry belongs to exactly one row once the row
 // starts are valid, and each step of an entry depends only on its row.
-template <bool branchFree, typename ScaleRow>
-WeightCheck scaleThresholdAndCountBy(const WeightInput& input, const RowStartMatrix& matrix,
-                                     ScaleRow scaleOneRow, double* working,
-                                     int32_t* keptPerColumn) {
+template <bool branchFree, bool countKept, typename ScaleRow, typename AfterRow>
+WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& matrix,
+                                ScaleRow scaleOneRow, AfterRow afterRow, double* working,
+                                int32_t* keptPerColumn) {
     WeightCheck check;
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
@@ -69,48 +73,57 @@ WeightCheck scaleThresholdAndCountBy(const WeightInput& input, const RowStartMat
                 return check;  // a column outside 1..n: stop before it is used
             }
         }
-        thresholdRow<branchFree>(span, caller.colIndex, scaled.minimum, input.theta, working,
-                                 keptPerColumn);
+        thresholdRow<branchFree, countKept>(span, caller.colIndex, scaled.minimum, input.theta,
+                                            working, keptPerColumn);
+        afterRow(i, span);
     }
     return check;
 }
 
 // The fused pass in the threshold's form for the rows (rowsVary: the
-// branch-free one).
-template <typename ScaleRow>
-WeightCheck scaleThresholdAndCountIn(bool rowsVary, const WeightInput& input,
-                                     const RowStartMatrix& matrix, ScaleRow scaleOneRow,
-                                     double* working, int32_t* keptPerColumn) {
-    return rowsVary
-               ? scaleThresholdAndCountBy<true>(input, matrix, scaleOneRow, working, keptPerColumn)
-               : scaleThresholdAndCountBy<false>(input, matrix, scaleOneRow, working,
-                                                 keptPerColumn);
+// branch-free one), counting the kept entries per column where
+// keptPerColumn is given.
+template <typename ScaleRow, typename AfterRow>
+WeightCheck scaleAndThresholdIn(bool rowsVary, const WeightInput& input,
+                                const RowStartMatrix& matrix, ScaleRow scaleOneRow,
+                                AfterRow afterRow, double* working, int32_t* keptPerColumn) {
+    if (keptPerColumn == nullptr) {
+        return rowsVary ? scaleAndThresholdBy<true, false>(input, matrix, scaleOneRow, afterRow,
+                                                           working, nullptr)
+                        : scaleAndThresholdBy<false, false>(input, matrix, scaleOneRow, afterRow,
+                                                            working, nullptr);
+    }
+    return rowsVary ? scaleAndThresholdBy<true, true>(input, matrix, scaleOneRow, afterRow, working,
+                                                      keptPerColumn)
+                    : scaleAndThresholdBy<false, true>(input, matrix, scaleOneRow, afterRow,
+                                                       working, keptPerColumn);
 }
 
 // The fused pass with the column factors of the input; with one factor for
 // all columns (the common call, a columnScale of ones) it multiplies by that
 // factor instead of reading columnScale at every entry's column: the same
 // products.
-WeightCheck scaleThresholdAndCount(const WeightInput& input, const RowStartMatrix& matrix,
-                                   bool rowsVary, double* working, int32_t* keptPerColumn) {
+template <typename AfterRow>
+WeightCheck scaleAndThreshold(const WeightInput& input, const RowStartMatrix& matrix, bool rowsVary,
+                              AfterRow afterRow, double* working, int32_t* keptPerColumn) {
     const RowStartMatrix& caller = input.matrix;
     if (factorsShareBits(input.columnScale, caller.n)) {
         const double factor = input.columnScale[0];
-        return scaleThresholdAndCountIn(
+        return scaleAndThresholdIn(
             rowsVary, input, matrix,
             [&](RowSpan span) {
                 return scaleRowUniformly(span, caller.colIndex, caller.value, factor, caller.n,
                                          working);
             },
-            working, keptPerColumn);
+            afterRow, working, keptPerColumn);
     }
-    return scaleThresholdAndCountIn(
+    return scaleAndThresholdIn(
         rowsVary, input, matrix,
         [&](RowSpan span) {
             return scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n,
                             working);
         },
-        working, keptPerColumn);
+        afterRow, working, keptPerColumn);
 }
 
 }  // namespace
@@ -132,11 +145,49 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
     // Sampled on the caller's columns before they are checked: a column
     // outside 1..n only enters a comparison here.
     const bool rowsVary = rowsVaryInPattern(matrix);
-    WorkingVector<int32_t> keptPerColumn(static_cast<size_t>(caller.n), 0);
-    plan.check = scaleThresholdAndCount(input, matrix, rowsVary, workspace.workingValues.data(),
-                                        keptPerColumn.data());
+    workspace.rowsVary = rowsVary;
+    // A pattern that looks symmetric: S's mirrored values will serve as its
+    // transpose, and the fused pass need not count the kept entries per
+    // column; where the mirror slots lie far apart, the fused pass stages
+    // each row for the mirror as it goes. Any other: the kept transpose, in
+    // a layout of its own, from the fused pass's counts (or, should the
+    // mirror fail after all, from a pass of their own).
+    const bool looksSymmetric = patternLooksSymmetric(matrix);
+    const int32_t shift = blockShift(caller.n, caller.nnz);
+    const bool staged = looksSymmetric && sendsFarApart(matrix, shift);
+    double* working = workspace.workingValues.data();
+    WorkingVector<int32_t> keptPerColumn;
+    MirrorStaging staging;
+    if (staged) {
+        staging = startStaging(matrix, shift, workspace.mirrored);
+        double* mirror = workspace.mirrored.value.data();
+        plan.check = scaleAndThreshold(
+            input, matrix, rowsVary,
+            [&](int32_t i, RowSpan span) {
+                stageRow(staging, i, span, caller.colIndex, working, mirror);
+            },
+            working, nullptr);
+    } else {
+        if (!looksSymmetric) {
+            keptPerColumn.assign(static_cast<size_t>(caller.n), 0);
+        }
+        plan.check = scaleAndThreshold(
+            input, matrix, rowsVary, [](int32_t, RowSpan) {}, working,
+            looksSymmetric ? nullptr : keptPerColumn.data());
+    }
     if (plan.check.fault != WeightFault::none) {
         return plan;
+    }
+    if (looksSymmetric) {
+        workspace.mirrorsPattern = staged
+                                       ? placeStaged(matrix, std::move(staging), workspace.mirrored)
+                                       : mirrorValuesDirectly(matrix, workspace.mirrored);
+        if (workspace.mirrorsPattern) {
+            plan.outNnz = workspace.mirrored.wEntries;
+            return plan;
+        }
+        workspace.mirrored = MirroredValues{};
+        keptPerColumn = countKeptPerColumn(matrix);
     }
     workspace.transposed = transposeKept(matrix, std::move(keptPerColumn), rowsVary);
     plan.outNnz = countSymmetricEntries(matrix, workspace.transposed);
@@ -145,8 +196,14 @@ WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace) 
 
 void fillWeights(const WeightInput& input, const WeightWorkspace& workspace, int32_t* outRowStart,
                  int32_t* outColIndex, double* outValue) {
-    averageWithTranspose(workingMatrix(input, workspace), workspace.transposed, outColIndex,
-                         outValue, outRowStart, input.matrix.n);
+    const RowStartMatrix matrix = workingMatrix(input, workspace);
+    if (workspace.mirrorsPattern) {
+        averageWithMirror(matrix, workspace.mirrored, workspace.rowsVary, outColIndex, outValue,
+                          outRowStart);
+    } else {
+        averageWithTranspose(matrix, workspace.transposed, outColIndex, outValue, outRowStart,
+                             input.matrix.n);
+    }
 }
 
 void releaseWorkspace(WeightWorkspace& workspace) {

@@ -1,10 +1,12 @@
 // The weight-matrix pipeline in its fixed order: copy and scale the values,
-// row minima and relative threshold, kept transpose, count of W; then, once
-// the caller has created the results at that count, the fill.
+// row minima and relative threshold, S's transpose (its mirrored values for
+// a symmetric pattern, else the kept transpose), count of W; then, once the
+// caller has created the results at that count, the fill.
 #pragma once
 
 #include <cstdint>
 
+#include "mirror_values.hpp"
 #include "row_start_checks.hpp"
 #include "row_start_matrix.hpp"
 #include "transpose_kept.hpp"
@@ -34,7 +36,10 @@ struct WeightCheck {
 struct WeightWorkspace {
     WorkingVector<double> workingValues;  ///< nnz: the scaled, then thresholded values (S)
     WorkingVector<int32_t> rowLasts;      ///< the row-end table of S, from rowLastTableFor
-    KeptTranspose transposed;             ///< the kept transpose of S
+    bool rowsVary = false;                ///< rowsVaryInPattern(S): picks the passes' forms
+    bool mirrorsPattern = false;          ///< S's pattern is its transpose's: `mirrored` serves
+    MirroredValues mirrored;              ///< S's mirrored values, when mirrorsPattern
+    KeptTranspose transposed;             ///< the kept transpose of S, when not mirrorsPattern
 };
 
 struct WeightPlan {
@@ -43,7 +48,7 @@ struct WeightPlan {
 };
 
 /// Checks the input and runs every pass up to the count of W, leaving S and
-/// its transpose in `workspace`. Nothing is computed past a fault.
+/// its transpose (in one of its two forms) in `workspace`. Nothing is computed past a fault.
 /// Requires: rowStart holding n and colIndex, value nnz elements, columnScale
 /// at least n; n >= 0 and nnz >= 0.
 WeightPlan prepareWeights(const WeightInput& input, WeightWorkspace& workspace);

@@ -16,7 +16,8 @@ namespace {
 using namespace coarsen;
 using namespace coarsen::testing;
 
-// Ac in the hosts' form, computed by count, then fill at the counted size.
+// Ac in the hosts' form, computed into the workspace, then written at the
+// counted size.
 template <typename Index>
 struct CoarseResult {
     size_t counted = 0;
@@ -28,20 +29,19 @@ CoarseResult<Index> galerkin(const TestColumns<Index>& a, const std::vector<doub
                              int32_t nc) {
     GalerkinWorkspace workspace;
     CoarseResult<Index> result;
-    result.counted = countGalerkinProduct(a.view(), aggregate.data(), nc, workspace);
+    result.counted = computeGalerkinProduct(a.view(), aggregate.data(), nc, workspace);
     result.matrix.n = nc;
     result.matrix.columnStart.assign(static_cast<size_t>(nc) + 1, 0);
     result.matrix.rowIndex.assign(result.counted, 0);
     result.matrix.value.assign(result.counted, 0.0);
-    fillGalerkinProduct(
-        a.view(), workspace,
-        CompressedColumnsOut<Index>{result.matrix.columnStart.data(), result.matrix.rowIndex.data(),
-                                    result.matrix.value.data()});
+    writeGalerkinProduct(workspace, CompressedColumnsOut<Index>{result.matrix.columnStart.data(),
+                                                                result.matrix.rowIndex.data(),
+                                                                result.matrix.value.data()});
     return result;
 }
 
 // The result equals the reference entry for entry, bit for bit, with rows
-// strictly ascending in every column and the fill matching the count.
+// strictly ascending in every column and the entries matching the count.
 template <typename Index>
 void expectReference(const TestColumns<Index>& a, const std::vector<double>& aggregate, int32_t nc,
                      const std::string& name) {

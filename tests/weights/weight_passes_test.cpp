@@ -5,8 +5,11 @@
 
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "mirror_values.hpp"
 #include "relative_threshold.hpp"
 #include "row_variety.hpp"
 #include "same_bits.hpp"
@@ -148,18 +151,22 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
         const ScaledRow scaled = scaleRow(span, colIndex.data(), c.row.data(), columnScale.data(),
                                           length, working.data());
         expectSameBits({scaled.minimum}, {c.rowMin}, c.name);
-        // Both forms of the threshold: the branching one and the one for
-        // rows that vary.
-        for (const bool branchFree : {false, true}) {
+        // Every form of the threshold: branching or branch-free (for rows
+        // that vary), counting the kept entries or not.
+        using Form = void (*)(RowSpan, const int32_t*, double, double, double*, int32_t*);
+        const Form forms[] = {thresholdRow<false, true>, thresholdRow<true, true>,
+                              thresholdRow<false, false>, thresholdRow<true, false>};
+        for (int form = 0; form < 4; ++form) {
+            const bool counts = form < 2;
+            const std::string name = std::string(c.name) + ", form " + std::to_string(form);
             std::vector<double> thresholded = working;
             std::vector<int32_t> keptPerColumn(c.row.size(), 0);
-            (branchFree ? thresholdRow<true>
-                        : thresholdRow<false>)(span, colIndex.data(), scaled.minimum, c.theta,
-                                               thresholded.data(), keptPerColumn.data());
-            expectSameBits(thresholded, c.expected, c.name);
+            forms[form](span, colIndex.data(), scaled.minimum, c.theta, thresholded.data(),
+                        keptPerColumn.data());
+            expectSameBits(thresholded, c.expected, name.c_str());
             for (size_t k = 0; k < c.expected.size(); ++k) {
-                EXPECT_EQ(keptPerColumn[k], c.expected[k] > 1e-16 ? 1 : 0)
-                    << c.name << ", column " << k + 1 << (branchFree ? ", branch-free" : "");
+                EXPECT_EQ(keptPerColumn[k], counts && c.expected[k] > 1e-16 ? 1 : 0)
+                    << name << ", column " << k + 1;
             }
         }
     }
@@ -306,6 +313,8 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
         EXPECT_EQ(plain(spare.rowStart), c.rowStart) << c.name << ", spare slot";
         EXPECT_EQ(plain(spare.colIndex), c.colIndex) << c.name << ", spare slot";
         expectSameBits(plain(spare.value), c.value, c.name);
+        EXPECT_EQ(plain(countKeptPerColumn(c.source.view())), plain(keptPerColumn(c.source)))
+            << c.name;
         const KeptTranspose transposed = keptTransposeOf(c.source);
         EXPECT_EQ(transposed.n, c.source.n) << c.name;
         EXPECT_EQ(plain(transposed.rowStart), c.rowStart) << c.name;
@@ -321,6 +330,110 @@ TEST(TransposeKept, KeepsOnlyValuesAboveTheToleranceInSourceRowOrder) {
     }
 }
 
+// ---- mirrored values ---------------------------------------------------
+
+// The staged form of the mirror pass, its rows staged one by one as the
+// module's fused pass stages them.
+bool mirrorByBlocks(const TestMatrix& s, int32_t shift, MirroredValues& mirrored) {
+    MirrorStaging staging = startStaging(s.view(), shift, mirrored);
+    for (int32_t i = 1; i <= s.n; ++i) {
+        stageRow(staging, i, rowSpan(s.view(), i), s.colIndex.data(), s.value.data(),
+                 mirrored.value.data());
+    }
+    return placeStaged(s.view(), std::move(staging), mirrored);
+}
+
+struct MirrorCase {
+    const char* name;
+    TestMatrix s;
+    bool looksSymmetric;            // every entry has its mirror (a repeat is a mirror too)
+    bool mirrors;                   // the pattern is its transpose's, rows strictly ascending
+    std::vector<double> value;      // mirrored values, when it mirrors
+    std::vector<int32_t> wEntries;  // W's row lengths, when it mirrors
+};
+
+// Both forms of the pass, the staged one with blocks of 1, 2 and 4 rows
+// (so that a row's mirror lies in another block) and of more rows than the
+// matrix has.
+TEST(MirrorValues, MirrorsOnlyASymmetricPatternWithStrictlyAscendingRows) {
+    const std::vector<MirrorCase> cases = {
+        {"each value at its mirror, a diagonal at itself",
+         makeMatrix({0, 2, 4}, {1, 2, 1, 3, 2, 3}, {1, 0, 2, nan, 1e-16, inf}),
+         true,
+         true,
+         {1, 2, 0, 1e-16, nan, inf},
+         {2, 1, 1}},
+        {"a row marked -1 and a zero-length row hold no column",
+         makeMatrix({-1, 0, 0, 1, 2}, {3, 4, 5}, {1, -1, 0}),
+         true,
+         true,
+         {1, -1, 0},
+         {0, 0, 1, 0, 0}},
+        {"no rows", makeMatrix({}, {}, {}), true, true, {}, {}},
+        {"a mirror missing from a later row",
+         makeMatrix({0, 2}, {1, 2, 2}, {1, 1, 1}),
+         false,
+         false,
+         {},
+         {}},
+        {"a mirror missing from an earlier row",
+         makeMatrix({0, 1}, {1, 1, 2}, {1, 1, 1}),
+         false,
+         false,
+         {},
+         {}},
+        {"a mirror in a row marked -1", makeMatrix({0, -1}, {2}, {1}), false, false, {}, {}},
+        {"a mirror in a zero-length row, the last",
+         makeMatrix({0, 1}, {2}, {1}),
+         false,
+         false,
+         {},
+         {}},
+        {"a mirror in a zero-length row before a row with entries",
+         makeMatrix({0, 1, 1}, {2, 3}, {1, 1}),
+         false,
+         false,
+         {},
+         {}},
+        {"one entry in every row and column, mirrors elsewhere",
+         makeMatrix({0, 1, 2}, {2, 3, 1}, {1, 1, 1}),
+         false,
+         false,
+         {},
+         {}},
+        {"a repeated column whose mirror repeats too",
+         makeMatrix({0, 2}, {2, 2, 1, 1}, {1, 1, 1, 1}),
+         true,
+         false,
+         {},
+         {}},
+    };
+    for (const MirrorCase& c : cases) {
+        EXPECT_EQ(patternLooksSymmetric(c.s.view()), c.looksSymmetric) << c.name;
+        for (const int32_t shift : {-1, 0, 1, 2, 10}) {
+            const std::string name =
+                std::string(c.name) +
+                (shift < 0 ? ", direct" : ", blocks of 2^" + std::to_string(shift));
+            MirroredValues mirrored;
+            const bool mirrors = shift < 0 ? mirrorValuesDirectly(c.s.view(), mirrored)
+                                           : mirrorByBlocks(c.s, shift, mirrored);
+            ASSERT_EQ(mirrors, c.mirrors) << name;
+            if (!mirrors) {
+                continue;
+            }
+            expectSameBits(plain(mirrored.value), c.value, name.c_str());
+            std::vector<int32_t> wEntries;
+            int64_t total = 0;
+            for (const MirrorRow& row : mirrored.rows) {
+                wEntries.push_back(row.wEntries);
+                total += row.wEntries;
+            }
+            EXPECT_EQ(wEntries, c.wEntries) << name;
+            EXPECT_EQ(mirrored.wEntries, total) << name;
+        }
+    }
+}
+
 // ---- symmetric average ---------------------------------------------------
 
 struct AverageCase {
@@ -329,6 +442,7 @@ struct AverageCase {
     std::vector<int32_t> rowStart;
     std::vector<int32_t> colIndex;
     std::vector<double> value;
+    bool mirrors;  // the pattern is its transpose's: mirrorValues serves too
 };
 
 struct Average {
@@ -356,38 +470,45 @@ TEST(SymmetricAverage, MergesEachRowWithItsTransposedRow) {
          makeMatrix({0, 3, 5}, {1, 2, 3, 1, 2, 1, 3}, {0, 0, 1, 1, 0, 1, 0}),
          {0, 2, 3},
          {2, 3, 1, 1},
-         {0.5, 1, 0.5, 1}},
+         {0.5, 1, 0.5, 1},
+         true},
         {"row marked -1 whose transposed row holds an entry",
          makeMatrix({0, -1}, {2}, {1}),
          {0, 1},
          {2, 1},
-         {0.5, 0.5}},
+         {0.5, 0.5},
+         false},
         {"a NaN of S meets no transposed entry",
          makeMatrix({0, 2}, {1, 2, 1}, {1, nan, 1}),
          {0, 2},
          {1, 2, 1},
-         {1, nan, 0.5}},
+         {1, nan, 0.5},
+         true},
         {"dropped entries leave zero-length rows",
          makeMatrix({0, 1}, {1, 2}, {1e-16, -3}),
          {0, 0},
          {},
-         {}},
-        {"both rows marked -1 stay -1", makeMatrix({-1, 0}, {2}, {2}), {-1, 0}, {2}, {2}},
+         {},
+         true},
+        {"both rows marked -1 stay -1", makeMatrix({-1, 0}, {2}, {2}), {-1, 0}, {2}, {2}, true},
         {"a kept diagonal entry keeps its value",
          makeMatrix({-1, 0, -1}, {2}, {1}),
          {-1, 0, -1},
          {2},
-         {1}},
+         {1},
+         true},
         {"halves formed before the sum (no overflow)",
          makeMatrix({0, 1}, {2, 1}, {1e308, 1.5e308}),
          {0, 1},
          {2, 1},
-         {1.25e308, 1.25e308}},
+         {1.25e308, 1.25e308},
+         true},
         {"Inf of S averaged with its mirror",
          makeMatrix({0, 1}, {2, 1}, {inf, 2}),
          {0, 1},
          {2, 1},
-         {inf, inf}},
+         {inf, inf},
+         true},
     };
     for (const AverageCase& c : cases) {
         const Average result = average(c.s);
@@ -395,6 +516,25 @@ TEST(SymmetricAverage, MergesEachRowWithItsTransposedRow) {
         EXPECT_EQ(result.rowStart, c.rowStart) << c.name;
         EXPECT_EQ(result.colIndex, c.colIndex) << c.name;
         expectSameBits(result.value, c.value, c.name);
+        // A symmetric pattern: the walk beside the mirrored values gives the
+        // same arrays.
+        MirroredValues mirrored;
+        ASSERT_EQ(mirrorValuesDirectly(c.s.view(), mirrored), c.mirrors) << c.name;
+        if (c.mirrors) {
+            EXPECT_EQ(mirrored.wEntries, static_cast<int64_t>(c.colIndex.size())) << c.name;
+            for (const bool rowsVary : {false, true}) {
+                const std::string name =
+                    std::string(c.name) + (rowsVary ? ", mirrored, branch-free" : ", mirrored");
+                std::vector<int32_t> rowStart(static_cast<size_t>(c.s.n), 77);
+                std::vector<int32_t> colIndex(c.colIndex.size(), 0);
+                std::vector<double> value(c.value.size(), 0.0);
+                averageWithMirror(c.s.view(), mirrored, rowsVary, colIndex.data(), value.data(),
+                                  rowStart.data());
+                EXPECT_EQ(rowStart, c.rowStart) << name;
+                EXPECT_EQ(colIndex, c.colIndex) << name;
+                expectSameBits(value, c.value, name.c_str());
+            }
+        }
     }
 }
 

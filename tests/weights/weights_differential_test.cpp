@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "drop_tolerance.hpp"
+#include "block_placement.hpp"
 #include "plimsor_reference.hpp"
 #include "row_variety.hpp"
 #include "same_bits.hpp"
@@ -52,7 +52,9 @@ const char* reasonOf(WeightFault fault) {
 }
 
 // Runs both and compares everything; `name` says which case failed.
-void expectSameAsReference(const Case& c, const std::string& name) {
+// mirrorsPattern, when given: whether the pipeline took S's mirrored values
+// for its transpose.
+void expectSameAsReference(const Case& c, const std::string& name, bool* mirrorsPattern = nullptr) {
     const TestMatrix& m = c.matrix;
     const reference::ReferenceWeights expected =
         reference::referenceWeights(m.n, m.nnz(), m.rowStart.data(), m.colIndex.data(),
@@ -63,6 +65,9 @@ void expectSameAsReference(const Case& c, const std::string& name) {
     ASSERT_EQ(reasonOf(plan.check.fault), expected.error) << name;
     if (!expected.error.empty()) {
         return;
+    }
+    if (mirrorsPattern != nullptr) {
+        *mirrorsPattern = workspace.mirrorsPattern;
     }
     ASSERT_EQ(plan.outNnz, static_cast<int64_t>(expected.outColIndex.size())) << name;
     std::vector<int32_t> rowStart(static_cast<size_t>(m.n));
@@ -82,14 +87,21 @@ void expectSameAsReference(const Case& c, const std::string& name) {
 // entries, rows marked -1 and zero-length rows, values drawn from a small
 // set so that ties are common, with NaN, +-Inf, +-0 and the drop tolerance
 // among them.
+int pick(std::mt19937& random, int count) {
+    return static_cast<int>(random() % static_cast<unsigned>(count));
+}
+
+double drawValue(std::mt19937& random) {
+    const double values[] = {-1, -2, -0.5, -4, 0, -0.0, 1, 4, 1e-16, -1e-16, nan, inf, -inf, 3};
+    return pick(random, 3) == 0 ? -std::ldexp(1.0 + pick(random, 1000), -pick(random, 12))
+                                : values[pick(random, 14)];
+}
+
 Case randomCase(std::mt19937& random) {
-    auto pick = [&](int count) {
-        return static_cast<int>(random() % static_cast<unsigned>(count));
-    };
+    auto pick = [&](int count) { return coarsen::pick(random, count); };
     Case c;
     TestMatrix& m = c.matrix;
     m.n = pick(12);
-    const double values[] = {-1, -2, -0.5, -4, 0, -0.0, 1, 4, 1e-16, -1e-16, nan, inf, -inf, 3};
     for (int32_t i = 1; i <= m.n; ++i) {
         const int length = pick(6);
         const bool marked = length == 0 && pick(2) == 0;
@@ -101,8 +113,7 @@ Case randomCase(std::mt19937& random) {
         std::sort(columns.begin(), columns.end());
         for (const int32_t column : columns) {
             m.colIndex.push_back(column);
-            m.value.push_back(pick(3) == 0 ? -std::ldexp(1.0 + pick(1000), -pick(12))
-                                           : values[pick(14)]);
+            m.value.push_back(drawValue(random));
         }
     }
     const double scales[] = {1, 1, 1, 0, -1, 2, 0.5, -0.0, 3};
@@ -113,6 +124,74 @@ Case randomCase(std::mt19937& random) {
     const double thetas[] = {0.25, 0.5, 0.6, 1, 2, 0, -0.5, nan, inf, -inf};
     c.theta = pick(4) == 0 ? std::ldexp(1.0 + pick(100), -pick(8)) : thetas[pick(10)];
     return c;
+}
+
+// randomCase on a symmetric pattern: its pattern and the pattern's
+// transpose, every row strictly ascending, an empty row marked -1 or of
+// zero length at random, and fresh values.
+Case symmetricCase(std::mt19937& random) {
+    Case c = randomCase(random);
+    const TestMatrix drawn = c.matrix;
+    std::vector<std::vector<int32_t>> columns(static_cast<size_t>(drawn.n));
+    for (int32_t i = 1; i <= drawn.n; ++i) {
+        const RowSpan span = rowSpan(drawn.view(), i);
+        for (int32_t e = span.first; e <= span.last; ++e) {
+            const int32_t j = drawn.colIndex[static_cast<size_t>(e)];
+            columns[static_cast<size_t>(i - 1)].push_back(j);
+            columns[static_cast<size_t>(j - 1)].push_back(i);
+        }
+    }
+    TestMatrix& m = c.matrix;
+    m = TestMatrix{};
+    m.n = drawn.n;
+    for (std::vector<int32_t>& row : columns) {
+        std::sort(row.begin(), row.end());
+        row.erase(std::unique(row.begin(), row.end()), row.end());
+        m.rowStart.push_back(row.empty() && pick(random, 2) == 0 ? noRowStart : m.nnz());
+        for (const int32_t j : row) {
+            m.colIndex.push_back(j);
+            m.value.push_back(drawValue(random));
+        }
+    }
+    return c;
+}
+
+// The entry (i, j) of a row-start matrix, i != j, at index e: removed, or
+// repeated beside its mirror's repetition.
+void removeEntry(TestMatrix& m, int32_t e) {
+    m.colIndex.erase(m.colIndex.begin() + e);
+    m.value.erase(m.value.begin() + e);
+    for (int32_t& start : m.rowStart) {
+        if (start > e) --start;
+    }
+}
+
+void repeatEntry(TestMatrix& m, int32_t e) {
+    m.colIndex.insert(m.colIndex.begin() + e, m.colIndex[static_cast<size_t>(e)]);
+    m.value.insert(m.value.begin() + e, m.value[static_cast<size_t>(e)]);
+    for (int32_t& start : m.rowStart) {
+        if (start > e) ++start;
+    }
+}
+
+// The row holding entry e (1-based), by the row starts.
+int32_t rowOf(const TestMatrix& m, int32_t e) {
+    for (int32_t i = m.n; i >= 1; --i) {
+        if (m.rowStart[static_cast<size_t>(i - 1)] != noRowStart &&
+            m.rowStart[static_cast<size_t>(i - 1)] <= e) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The index of entry (i, j), or -1.
+int32_t entryAt(const TestMatrix& m, int32_t i, int32_t j) {
+    const RowSpan span = rowSpan(m.view(), i);
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        if (m.colIndex[static_cast<size_t>(e)] == j) return e;
+    }
+    return -1;
 }
 
 // Breaks one check: a falling row, a column outside 1..n, or a row start.
@@ -176,6 +255,54 @@ TEST(WeightsDifferential, UniformColumnFactorsGiveTheReferenceBits) {
     }
 }
 
+// Symmetric patterns take S's mirrored values for its transpose; the same
+// patterns with one off-diagonal entry removed, or repeated with its
+// mirror, do not, and must give the reference's bits through the kept
+// transpose.
+TEST(WeightsDifferential, SymmetricPatternsMirrorAndNearlySymmetricOnesDoNot) {
+    std::mt19937 random(17);
+    int broken = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Case c = symmetricCase(random);
+        const std::string name = "symmetric pattern " + std::to_string(trial);
+        bool mirrored = false;
+        expectSameAsReference(c, name, &mirrored);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(mirrored) << name;
+        std::vector<int32_t> offDiagonal;
+        for (int32_t e = 0; e < c.matrix.nnz(); ++e) {
+            if (c.matrix.colIndex[static_cast<size_t>(e)] != rowOf(c.matrix, e)) {
+                offDiagonal.push_back(e);
+            }
+        }
+        if (offDiagonal.empty()) {
+            continue;
+        }
+        const int32_t e = offDiagonal[random() % offDiagonal.size()];
+        const bool repeat = random() % 2 == 0;
+        if (repeat) {
+            // The mirror first: it may lie before e and shift it.
+            const int32_t i = rowOf(c.matrix, e);
+            const int32_t j = c.matrix.colIndex[static_cast<size_t>(e)];
+            repeatEntry(c.matrix, entryAt(c.matrix, j, i));
+            repeatEntry(c.matrix, entryAt(c.matrix, i, j));
+        } else {
+            removeEntry(c.matrix, e);
+        }
+        const std::string brokenName =
+            name + (repeat ? ", an entry repeated" : ", an entry removed");
+        expectSameAsReference(c, brokenName, &mirrored);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        ASSERT_FALSE(mirrored) << brokenName;
+        ++broken;
+    }
+    EXPECT_GT(broken, 1000);  // most patterns have an off-diagonal entry to break
+}
+
 TEST(WeightsDifferential, BrokenInputsGiveTheReferenceError) {
     std::mt19937 random(11);
     for (int trial = 0; trial < 2000; ++trial) {
@@ -204,18 +331,23 @@ TEST(WeightsDifferential, GraphLaplaciansGiveTheReferenceBits) {
     }
 }
 
-// Matrices large enough for the transpose to be placed by blocks: numbered
-// at random (random graphs, and a power-law graph whose hubs make one block
-// far larger than the rest), with repeated entries, and with NaN, Inf and
-// tolerance-sized values sprinkled in. The 2-D grid, banded, takes the
-// direct placement.
-TEST(WeightsDifferential, TransposePlacedByBlocksGivesTheReferenceBits) {
+// Matrices large enough to be sent by blocks, numbered at random: random
+// graphs (their repeated edges repeat columns, so the kept transpose
+// serves), a power-law graph whose hubs make one block far larger than the
+// rest (a symmetric pattern, mirrored), and that graph with one entry of
+// its last row removed (no longer symmetric: the kept transpose serves),
+// with NaN, Inf and tolerance-sized values sprinkled in. The 2-D grid,
+// banded, is sent straight.
+TEST(WeightsDifferential, SentByBlocksGivesTheReferenceBits) {
     std::mt19937 random(5);
     std::vector<TestMatrix> matrices = {testing::randomGraphLaplacian(40000, 100000, 7),
                                         testing::randomGraphLaplacian(70000, 300000, 8),
                                         testing::powerLawGraph(50000, 3, 2)};
     for (double& v : matrices[2].value) v = -v;  // off-diagonal -1, as in a Laplacian
-    for (const size_t g : {size_t{0}, size_t{2}}) {
+    matrices.push_back(matrices[2]);
+    removeEntry(matrices[3], matrices[3].nnz() - 2);
+    const bool mirrors[] = {false, false, true, false};
+    for (const size_t g : {size_t{0}, size_t{2}, size_t{3}}) {
         const double specials[] = {nan, inf, -inf, 1e-16, 0.0};
         for (double& v : matrices[g].value) {
             if (std::uniform_int_distribution<int32_t>(0, 99)(random) == 0) {
@@ -225,21 +357,22 @@ TEST(WeightsDifferential, TransposePlacedByBlocksGivesTheReferenceBits) {
     }
     for (size_t g = 0; g < matrices.size(); ++g) {
         const TestMatrix& m = matrices[g];
-        // The entries S keeps are the off-diagonal ones, positive once
-        // negated: the placement is chosen on them.
-        TestMatrix offDiagonal = m;
-        for (double& v : offDiagonal.value) v = -v;
-        const int32_t kept = static_cast<int32_t>(
-            std::count_if(offDiagonal.value.begin(), offDiagonal.value.end(), isKept));
-        EXPECT_TRUE(placesByBlocks(offDiagonal.view(), kept)) << "matrix " << g;
+        EXPECT_TRUE(sendsFarApart(m.view(), blockShift(m.n, m.nnz()))) << "matrix " << g;
+        // The entries S keeps are the off-diagonal ones: the transpose's
+        // blocks are sized on them.
+        const int32_t kept = static_cast<int32_t>(m.nnz() - m.n);
+        EXPECT_TRUE(placesByBlocks(m.view(), kept)) << "matrix " << g;
         for (const double theta : {0.0, 0.25}) {
             Case c{m, std::vector<double>(static_cast<size_t>(m.n), 1.0), theta};
-            expectSameAsReference(
-                c, "matrix " + std::to_string(g) + ", theta " + std::to_string(theta));
+            const std::string name =
+                "matrix " + std::to_string(g) + ", theta " + std::to_string(theta);
+            bool mirrored = false;
+            expectSameAsReference(c, name, &mirrored);
+            EXPECT_EQ(mirrored, mirrors[g]) << name;
         }
     }
-    TestMatrix grid = testing::gridLaplacian2d(300, 300);
-    for (double& v : grid.value) v = -v;
+    const TestMatrix grid = testing::gridLaplacian2d(300, 300);
+    EXPECT_FALSE(sendsFarApart(grid.view(), blockShift(grid.n, grid.nnz())));
     EXPECT_FALSE(placesByBlocks(grid.view(), 4 * grid.n));
 }
 
