@@ -2,9 +2,25 @@
 
 #include <cstddef>
 
+#include "prefetch.hpp"
 #include "row_start_matrix.hpp"
 
 namespace coarsen {
+
+namespace {
+
+// How far ahead of the walk the transpose asks for what it will touch
+// (prefetch.hpp): the cursor of the row of the entry this many entries
+// ahead, and, half as far ahead, the places that cursor points at. In a
+// numbering without locality (the nodes of a graph in random order) each
+// entry's row lies anywhere, and without the hints every entry waits on
+// memory twice: for its row's cursor and for the place it is written to
+// (the Delaunay graph of 10^6 random points: 127 -> 113 ms for the whole
+// conversion, median of ten, the two taking turns; a 2-D grid unchanged).
+constexpr size_t cursorsAhead = 64;
+constexpr size_t placesAhead = 32;
+
+}  // namespace
 
 template <typename Index, typename Value>
 void columnsAsRowStart(const CompressedColumns<Index, Value>& a, int32_t* rowStart,
@@ -38,6 +54,9 @@ void transposeToRowStart(const CompressedColumns<Index, Value>& a, int32_t* curs
         cursor[i] = 0;
     }
     for (size_t e = 0; e < entries; ++e) {
+        if (e + cursorsAhead < entries) {
+            prefetch(cursor + a.rowIndex[e + cursorsAhead]);
+        }
         ++cursor[a.rowIndex[e]];
     }
     // 2. Prefix sum: each row's start, which is also its placing cursor.
@@ -56,6 +75,19 @@ void transposeToRowStart(const CompressedColumns<Index, Value>& a, int32_t* curs
     for (int32_t j = 0; j < n; ++j) {
         const Index last = a.columnStart[j + 1];
         for (Index e = a.columnStart[j]; e < last; ++e) {
+            const size_t entry = static_cast<size_t>(e);
+            if (entry + cursorsAhead < entries) {
+                prefetch(cursor + a.rowIndex[entry + cursorsAhead]);
+            }
+            if (entry + placesAhead < entries) {
+                const int32_t later = cursor[a.rowIndex[entry + placesAhead]];
+                if (colIndex != nullptr) {
+                    prefetch(colIndex + later);
+                }
+                if (value != nullptr) {
+                    prefetch(value + later);
+                }
+            }
             const int32_t slot = cursor[a.rowIndex[e]]++;
             if (colIndex != nullptr) {
                 colIndex[slot] = j + 1;

@@ -266,9 +266,10 @@ function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, sym
                                            ones(n, 1), theta);
   strength = [];
   if nargout > 3 && numel(wValue) <= 2 * n
-    % The pattern is symmetric, so a column's entries count its row's.
-    columns = reshape(double(wColIndex(1:numel(wValue))), [], 1);
-    if max(accumarray(columns, 1, [n, 1])) <= 2
+    % Each row with a start ends where the next one starts (the last at
+    % nnz): its entries are the difference.
+    starts = double(wRowStart(wRowStart >= 0));
+    if all(diff([starts(:); numel(wValue)]) <= 2)
       strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
     end
   end
