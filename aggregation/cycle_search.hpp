@@ -128,14 +128,14 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
 /// same.
 bool sumsWeightsWithoutBranch(const int32_t* degree, int32_t n);
 
-/// Whether the nnz values all have the same bits (false for nnz 0: no
-/// value to share). The weights
-/// of tied paths then add that one value for every entry they count, the
-/// very additions, in the same order, that they make reading the values
-/// entry by entry, without reading them: on a grid or a graph of unit
-/// weights the values are most of the bytes a weight would fetch besides
-/// the rows the search has just scanned. One pass, stopping within a block
-/// of the first value that differs (on most weighted graphs the second).
+/// Whether the nnz values all have the same bits (false for nnz 0: no value
+/// to share). The weights of tied paths then add that one value for every
+/// entry they count, the very additions, in the same order, that they make
+/// reading the values entry by entry, without reading them: on a grid or a
+/// graph of unit weights the values are most of the bytes a weight would
+/// fetch besides the rows the search has just scanned. One pass, stopping
+/// within a block of 1,024 values of the first that differs (on most
+/// weighted graphs the second).
 bool valuesShareBits(const double* value, int32_t nnz);
 
 /// A region of at least this many nodes, whose rows branch, has its

@@ -24,18 +24,16 @@ struct Input {
     TestMatrix matrix;
     std::vector<double> columnScale;
     double theta;
-    int64_t kept;    // entries of S above the drop tolerance
     int64_t outNnz;  // entries of W
 };
 
 Input made(TestMatrix matrix) {
-    Input input{std::move(matrix), {}, 0.25, 0, 0};
+    Input input{std::move(matrix), {}, 0.25, 0};
     input.columnScale.assign(static_cast<size_t>(input.matrix.n), 1.0);
     const coarsen::WeightInput weightInput{input.matrix.view(), input.columnScale.data(),
                                            input.theta};
     coarsen::WeightWorkspace workspace;
     input.outNnz = coarsen::prepareWeights(weightInput, workspace).outNnz;
-    input.kept = workspace.transposed.nnz();
     return input;
 }
 
@@ -60,20 +58,19 @@ coarsen::WeightInput weightInput(const Input& input) {
 }
 
 // The bytes the core's passes move on the grid (no row marked -1, so no
-// row-end table of S), pass by pass (on a matrix numbered at random the
-// transpose is placed by blocks, which moves more than counted here):
-//   checks      row starts read twice (their check, the search for -1)
-//   fused       column counts zeroed; row starts, columns, values and the
-//               column factors read, working values written, counts updated
-//   transpose   counts read, starts and cursors written; then row starts,
-//               columns and working values read, cursors updated, the source
-//               row and value of every kept entry written (in one pass: the
-//               grid's entries land near their row); then the cursors and
-//               starts read and the row-end table written
-//   count       starts of S and of the transpose, its row ends, columns and
-//               working values of S, columns of the transpose read
-//   fill        the same, and the values of the transpose; the three results
-//               written
+// row-end table of S; a symmetric pattern, so S's mirrored values serve as
+// its transpose), pass by pass (on a matrix numbered at random the mirror
+// is staged by blocks, which moves more than counted here):
+//   checks  row starts read twice (their check, the search for -1)
+//   fused   row starts, columns, values and the column factors read,
+//           working values written
+//   mirror  the rows' cursors and counts written; row starts, columns and
+//           working values read, and for every entry its mirror slot's
+//           column read and its mirrored value written (in one pass: the
+//           grid's entries land near their row); then the cursors and
+//           counts read beside the row starts
+//   fill    the rows' counts and the row starts read; columns, working and
+//           mirrored values read; the three results written
 struct Traffic {
     double readBytes;
     double writtenBytes;
@@ -82,19 +79,17 @@ struct Traffic {
 Traffic coreTraffic(const Input& input) {
     const double n = input.matrix.n;
     const double nnz = input.matrix.nnz();
-    const double kept = static_cast<double>(input.kept);
     const double out = static_cast<double>(input.outNnz);
     const double sEntries = 4 * nnz + 8 * nnz;  // columns and values of one walk over S
     const double checksRead = 2 * 4 * n;
-    const double fusedRead = 4 * n + sEntries + 8 * n + 4 * n;
-    const double fusedWritten = 4 * n + 8 * nnz + 4 * n;
-    const double transposeRead = 4 * n + (4 * n + sEntries + 4 * n) + (4 * n + 4 * n);
-    const double transposeWritten = 2 * 4 * n + (4 * n + 12 * kept) + 4 * n;
-    const double countRead = 3 * 4 * n + sEntries + 4 * kept;
-    const double fillRead = countRead + 8 * kept;
+    const double fusedRead = 4 * n + sEntries + 8 * n;
+    const double fusedWritten = 8 * nnz;
+    const double mirrorRead = 4 * n + sEntries + 4 * nnz + (8 * n + 4 * n);
+    const double mirrorWritten = 8 * n + 8 * nnz;
+    const double fillRead = 8 * n + 4 * n + sEntries + 8 * nnz;
     const double fillWritten = 4 * n + 12 * out;
-    return {checksRead + fusedRead + transposeRead + countRead + fillRead,
-            fusedWritten + transposeWritten + fillWritten};
+    return {checksRead + fusedRead + mirrorRead + fillRead,
+            fusedWritten + mirrorWritten + fillWritten};
 }
 
 void report(benchmark::State& state, const Input& input) {
