@@ -15,7 +15,11 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %
 %   The solve runs compiled (MULTILEVELSOLVE: the whole solve in one call,
 %   every sum in one order, so its results are the same bits on every
-%   machine).
+%   machine). For the call it takes, besides a few vectors of N, a 32-bit
+%   copy of the hierarchy's column offsets and row indices (4 bytes for
+%   every entry and column of its matrices, a quarter of their memory;
+%   32 MB for the 2-D Poisson problem of 10^6 unknowns), which makes each
+%   cycle read fewer bytes.
 %
 %   [X, FLAG, RELRES, ITER, RESVEC] = AMGSOLVE(...) also returns, as pcg
 %   does:
