@@ -40,6 +40,8 @@
 %   multilevelCycle   - One multilevel cycle of a hierarchy, compiled.
 %   multilevelSolve   - The whole multilevel solve of A * x = b in one compiled
 %                       call.
+%   breadthFirstOrder - Breadth-first order of a sparse matrix's graph, where its
+%                       numbering is scattered.
 %
 % Building
 %   buildModules      - Compile the toolbox's modules with mex (MATLAB) or
