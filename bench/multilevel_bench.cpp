@@ -18,6 +18,7 @@
 #include "l1_jacobi.hpp"
 #include "multilevel_cycle.hpp"
 #include "multilevel_solve.hpp"
+#include "narrow_levels.hpp"
 #include "row_start_from_columns.hpp"
 #include "test_columns.hpp"
 
@@ -141,6 +142,12 @@ const BlockHierarchy& blockHierarchy() {
     return made;
 }
 
+// The block hierarchy with its offsets and rows in 32 bits.
+const coarsen::NarrowLevels& narrowHierarchy() {
+    static const coarsen::NarrowLevels made(blockHierarchy().levels);
+    return made;
+}
+
 void report(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * problem().bytes()));
 }
@@ -165,6 +172,18 @@ void SymmetricGaussSeidelSweep(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             coarsen::symmetricGaussSeidelSweep(problem().a.view(), problem().b.data(), x.data()));
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+// The sweep on the 32-bit copy of the operator's offsets and rows.
+void SymmetricGaussSeidelSweepNarrow(benchmark::State& state) {
+    std::vector<double> x = problem().x;
+    const coarsen::CompressedColumns<int32_t> a = narrowHierarchy().levels()[0].a;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            coarsen::symmetricGaussSeidelSweep(a, problem().b.data(), x.data()));
         benchmark::ClobberMemory();
     }
     report(state);
@@ -266,6 +285,27 @@ void AppliedCycle(benchmark::State& state, coarsen::CycleShape shape) {
     report(state);
 }
 
+// The same on the 32-bit copy of every level's offsets and rows.
+void AppliedCycleNarrow(benchmark::State& state, coarsen::CycleShape shape) {
+    std::vector<double> z(problem().b.size());
+    coarsen::InterruptCheck never;
+    coarsen::MultilevelCycle<int32_t> cycle(narrowHierarchy().levels(), shape, never);
+    for (auto _ : state) {
+        cycle.apply(problem().b.data(), z.data());
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+// What the 32-bit copy of the block hierarchy's offsets and rows costs.
+void NarrowCopy(benchmark::State& state) {
+    for (auto _ : state) {
+        coarsen::NarrowLevels copy(blockHierarchy().levels);
+        benchmark::DoNotOptimize(copy.levels().data());
+    }
+    report(state);
+}
+
 // A solve of eight flexible CG iterations around a cycle, in one call (its
 // working vectors allocated in the call): beside the V-cycle's time, whose
 // cost does not depend on its input as the K-cycle's does, what the outer
@@ -296,12 +336,15 @@ void SolveEightIterations(benchmark::State& state, coarsen::CycleShape shape) {
 }  // namespace
 
 BENCHMARK_CAPTURE(AppliedCycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AppliedCycleNarrow, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
+BENCHMARK(NarrowCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveEightIterations, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveEightIterations, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, K, coarsen::CycleShape::k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Cycle, V, coarsen::CycleShape::v)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(SymmetricGaussSeidelSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SymmetricGaussSeidelSweepNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK(L1JacobiSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(GalerkinProductOfPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(TransposeToRowStart)->Unit(benchmark::kMillisecond);

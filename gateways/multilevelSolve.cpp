@@ -4,9 +4,10 @@
 // The whole solve of A x = b, A = H(1).A, on the hierarchy H of amgSetup in
 // one call: flexible CG (flexible GMRES(30) where H(1).transposed is not
 // empty) around the cycle that H(1).options.cycle names, the hierarchy
-// read in place as multilevelCycle reads it, every working
-// vector allocated once (see multilevel_solve.hpp for the method and the
-// order of every sum). x0 is the start; verbose (optional, default false)
+// read in place as multilevelCycle reads it (the core runs on a 32-bit
+// copy of its offsets and rows where they fit), every working vector
+// allocated once (see multilevel_solve.hpp for the method and the order of
+// every sum). x0 is the start; verbose (optional, default false)
 // prints every iteration's relative residual. The results are shaped as
 // pcg shapes them: x a column of n, flag, relres and iter scalars, resvec
 // a column of iter + 1.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "level_products.hpp"
+#include "narrow_levels.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -415,6 +416,20 @@ class FlexibleGMRES {
     std::vector<Rotation> rotations_;
 };
 
+// The method that the first level's symmetry asks for, on `levels`.
+template <typename Index>
+void solveOn(const std::vector<CycleLevel<Index>>& levels, CycleShape shape, const double* b,
+             double* x, double normB, const SolveSettings& settings, SolveOutcome& outcome,
+             InterruptCheck& interrupt) {
+    if (levels[0].hasTransposed) {
+        FlexibleGMRES<Index> method(levels, shape, interrupt, settings.maxIterations);
+        method.solve(b, x, normB, settings, outcome);
+    } else {
+        FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);
+        method.solve(b, normB, settings, outcome);
+    }
+}
+
 }  // namespace
 
 template <typename Index>
@@ -431,12 +446,20 @@ void multilevelSolve(const std::vector<CycleLevel<Index>>& levels, CycleShape sh
         outcome.residualNorms.assign(1, 0.0);
         return;
     }
-    if (levels[0].hasTransposed) {
-        FlexibleGMRES<Index> method(levels, shape, interrupt, settings.maxIterations);
-        method.solve(b, x, normB, settings, outcome);
+    outcome.narrowIndices = false;
+    if constexpr (sizeof(Index) > sizeof(int32_t)) {
+        // Every cycle reads every level's arrays again: on 32-bit offsets
+        // and rows each pass streams a quarter fewer bytes, which repays
+        // the copy's one pass within the first iteration.
+        if (fitsNarrowIndices(levels)) {
+            const NarrowLevels narrow(levels);
+            outcome.narrowIndices = true;
+            solveOn(narrow.levels(), shape, b, x, normB, settings, outcome, interrupt);
+        } else {
+            solveOn(levels, shape, b, x, normB, settings, outcome, interrupt);
+        }
     } else {
-        FlexibleConjugateGradients<Index> method(levels, shape, interrupt, x);
-        method.solve(b, normB, settings, outcome);
+        solveOn(levels, shape, b, x, normB, settings, outcome, interrupt);
     }
     if (outcome.flag == SolveFlag::converged && outcome.relativeResidual > settings.tolerance) {
         outcome.flag = SolveFlag::iterationLimit;  // the rounding of the division

@@ -95,11 +95,17 @@ struct SolveOutcome {
     int32_t iterations = 0;
     double relativeResidual = 0.0;
     std::vector<double> residualNorms;  ///< iterations + 1: |r| before the first and after each
+    /// True when the solve ran on a 32-bit copy of every level's offsets
+    /// and rows (narrow_levels.hpp), taken once b is nonzero, the index type
+    /// is wider and every level's entry count fits.
+    bool narrowIndices = false;
 };
 
 /// Solves A x = b around the cycle of `shape` over `levels` (ending with the
 /// first coarsest level): flexible CG when the first level keeps no
-/// transpose, flexible GMRES(30) when it does. b and x hold n elements of
+/// transpose, flexible GMRES(30) when it does. An Index wider than 32 bits
+/// is copied to a 32-bit NarrowLevels first when every level fits (the same
+/// bits, a quarter fewer bytes read per entry). b and x hold n elements of
 /// the first level and do not
 /// overlap; x holds the start and receives the result. Polls `interrupt`
 /// before every iteration (counted as n + nnz of A) and inside every cycle.

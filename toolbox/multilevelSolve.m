@@ -37,8 +37,16 @@
 %   For B = 0, X = 0 with FLAG 0 and RELRES 0.
 %
 %   Every working vector is allocated once (for GMRES the 31 directions and
-%   30 cycles of a restart), the hierarchy is read in place, and every sum
-%   has one order, so that the results are the same bits on every machine:
+%   30 cycles of a restart). The hierarchy's values are read in place; its
+%   column offsets and row indices, 64-bit integers in Octave's sparse
+%   matrices, are copied once per call to 32 bits (where every level holds
+%   fewer than 2^31 entries), so that every cycle streams a quarter fewer
+%   bytes: working memory of half the hierarchy's index arrays, 4 bytes
+%   for every entry and column of its matrices (32 MB for the 2-D Poisson
+%   problem of 10^6 unknowns, whose A takes 80 MB), freed when the call
+%   returns. Every
+%   sum has one order, so that the results are the same bits on every
+%   machine (and the same with the copy as without it):
 %   A * x over A's columns ascending, rows ascending within a column; dot
 %   products and norms from 0 over ascending indices (a norm the square
 %   root of the vector's dot product with itself); the rotations as

@@ -2,7 +2,8 @@
 // in the tests, bit for bit (x, flag, iterations, relative residual, every
 // residual norm), on hierarchies of both kinds in the hosts' index types,
 // with a case for every way each method stops, a restart, and the best
-// iterate returned on failure; its reports and its interrupts.
+// iterate returned on failure, the wider index types on their 32-bit copy;
+// its reports and its interrupts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +72,7 @@ const std::vector<SolveCase>& solveCases() {
         {"a step below x's rounding", 0, 'K', 1e3, true, 1e20, 1e-40, 10, nullptr, 3},
         {"best iterate before the last", 2, 'K', 1, false, 1, 1e-300, 3, nullptr, 1},
         {"the cycle gives zero", 2, 'V', 1, false, 0, 1e-8, 10, zeroCycle, 4},
+        {"prolongations, K", 8, 'K', 1, false, 0, 1e-10, 60, nullptr, 0},
         // Flexible GMRES, for the hierarchies that keep their transposes.
         {"converges, K", 3, 'K', 1, false, 0, 1e-10, 60, nullptr, 0},
         {"converges from x0, V", 3, 'V', 1, false, 1, 1e-8, 60, nullptr, 0},
@@ -85,6 +87,7 @@ const std::vector<SolveCase>& solveCases() {
         {"the cycle gives Inf after a step", 4, 'K', 1, false, 0, 1e-8, 10, infiniteInverseEntry,
          2},
         {"the cycle gives zero", 4, 'V', 1, false, 0, 1e-8, 10, zeroCycle, 4},
+        {"prolongations, V", 9, 'V', 1, false, 0, 1e-8, 20, nullptr, 1},
     };
     return cases;
 }
@@ -134,6 +137,10 @@ void expectPlainSolveBits(std::set<std::pair<bool, int>>& flagsSeen, int& bestRe
         expectSameBits({outcome.relativeResidual}, {expected.relativeResidual}, name + ", relres");
         expectSameBits(outcome.residualNorms, expected.residualNorms, name + ", norms");
         expectSameBits(x, expected.x, name + ", x");
+        // The wider index types run on the 32-bit copy of the hierarchy
+        // (b = 0 returns before it is made).
+        EXPECT_EQ(outcome.narrowIndices, sizeof(Index) > sizeof(int32_t) && test.bScale != 0)
+            << name;
         flagsSeen.insert({recipe.symmetric, static_cast<int>(outcome.flag)});
         bestReturned += expected.bestReturned ? 1 : 0;
     }
