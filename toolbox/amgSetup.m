@@ -60,9 +60,9 @@ function H = amgSetup(A, varargin)
 %   matrix of order 1025 or less), and its hierarchy is the same as
 %   without the rule. Gauss-Seidel sweeps the rows in the levels'
 %   numbering: in H(1).order where one was taken. On the Delaunay graph
-%   Laplacian of 10^6 random points the order (about 0.1 s) and A(p, p)
-%   (about 0.4 s) save more than they cost in the setup alone, and the
-%   solve's sweeps run about a quarter faster. A hierarchy saved before
+%   Laplacian of 10^6 random points the order and A(p, p) (compiled,
+%   together about 0.2 s) save more than they cost in the setup alone, and
+%   the solve's sweeps run about a fifth faster. A hierarchy saved before
 %   this field existed has none and solves in A's numbering.
 %
 %   Options, as name-value pairs:
@@ -150,11 +150,12 @@ function H = amgSetup(A, varargin)
   % breadth-first order p (localityReach); userA keeps the caller's
   % numbering for the diagonal's errors.
   started = tic();
-  order = breadthFirstOrder(A, localityReach());
+  [order, ~, permuted] = breadthFirstOrder(A, localityReach());
   userA = A;
   if ~isempty(order)
-    A = A(order, order);
+    A = permuted;     % A(order, order), permuted in the same compiled call
   end
+  clear permuted;
   orderTime = toc(started);
   % A's own row-start form, and whether A.' has the same one: then A is
   % symmetric exactly, and the form is the one its first level reads.
