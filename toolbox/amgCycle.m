@@ -25,7 +25,8 @@ function x = amgCycle(H, r, cycle)
 %   The cycle runs compiled (MULTILEVELCYCLE), reading H's fields in place,
 %   with every sum in one order: the result is the same bits on every
 %   machine. R may be any real numeric vector or array of N elements; X is
-%   a column.
+%   a column. Where AMGSETUP took a breadth-first order (H(1).order), R is
+%   permuted into the levels' numbering and X back out of it.
 %
 %   Example:
 %     A = gallery('poisson', 100);
@@ -53,5 +54,17 @@ function x = amgCycle(H, r, cycle)
   if ~isa(r, 'double') || issparse(r)
     r = full(double(r));
   end
-  x = multilevelCycle(H, r, upper(cycle));
+  % The levels' numbering: the breadth-first order amgSetup took, where it
+  % took one (hierarchies saved before the field existed have none).
+  order = [];
+  if isfield(H, 'order')
+    order = H(1).order;
+  end
+  if ~isempty(order) && numel(r) == numel(order)
+    x = zeros(numel(r), 1);
+    x(order) = multilevelCycle(H, r(order), upper(cycle));
+  else
+    % (an R of the wrong size gets multilevelCycle's error, naming it)
+    x = multilevelCycle(H, r, upper(cycle));
+  end
 end

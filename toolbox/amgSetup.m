@@ -16,7 +16,8 @@ function H = amgSetup(A, varargin)
 %
 %   H is an ordinary struct array, one element per level, finest first,
 %   that can be inspected and saved. Its fields:
-%     A            the level's operator (H(1).A is A);
+%     A            the level's operator (H(1).A is A, or A(p, p) in the
+%                  breadth-first order p below);
 %     aggregate    n x 1 double, the next level's unknown (1..nc) of each
 %                  unknown, so that the piecewise-constant prolongation is
 %                  P0 = sparse(1:n, aggregate, 1, n, nc); empty at the
@@ -40,8 +41,29 @@ function H = amgSetup(A, varargin)
 %                  singular level; or 'lu', factors L, U and orders p, q,
 %                  L * U = A(p, q)); else empty;
 %     time         setup seconds of the level's steps: strength,
-%                  aggregation, galerkin (with the smoothing of P), solver;
-%     options      the options below, as used.
+%                  aggregation, galerkin (with the smoothing of P), solver,
+%                  order (the locality test and the order, at level 1);
+%     options      the options below, as used;
+%     order        at level 1, the breadth-first order p of A's unknowns
+%                  that the levels use (n x 1), where one was taken (below);
+%                  else empty, as on the other levels.
+%
+%   The numbering of the unknowns: where A's own numbering shows no
+%   locality, that is where more than half of A's entries off the
+%   diagonal lie more than 1024 rows from it (breadthFirstOrder(A, 1024):
+%   a random numbering, such as a mesh generator's or a graph's of
+%   random points), the levels are built on A(p, p) for the breadth-first
+%   order p of A's graph, so that each unknown's neighbours lie near it in
+%   memory; AMGSOLVE, AMGCYCLE and AMGPRECONDITIONER permute b into that
+%   numbering and x back, so a caller sees A's own. A matrix in a
+%   numbering with locality keeps it (grids in their natural order, any
+%   matrix of order 1025 or less), and its hierarchy is the same as
+%   without the rule. Gauss-Seidel sweeps the rows in the levels'
+%   numbering: in H(1).order where one was taken. On the Delaunay graph
+%   Laplacian of 10^6 random points the order and A(p, p) (compiled,
+%   together about 0.2 s) save more than they cost in the setup alone, and
+%   the solve's sweeps run about a fifth faster. A hierarchy saved before
+%   this field existed has none and solves in A's numbering.
 %
 %   Options, as name-value pairs:
 %     'theta'      strength threshold of Plimsor (default 0.25);
@@ -124,6 +146,17 @@ function H = amgSetup(A, varargin)
   end
   options = parseOptions(varargin);
   A = sparse(double(A));
+  % Where A's numbering shows no locality, the levels work on A(p, p) in
+  % breadth-first order p (localityReach); userA keeps the caller's
+  % numbering for the diagonal's errors.
+  started = tic();
+  [order, ~, permuted] = breadthFirstOrder(A, localityReach());
+  userA = A;
+  if ~isempty(order)
+    A = permuted;     % A(order, order), permuted in the same compiled call
+  end
+  clear permuted;
+  orderTime = toc(started);
   % A's own row-start form, and whether A.' has the same one: then A is
   % symmetric exactly, and the form is the one its first level reads.
   started = tic();
@@ -147,17 +180,22 @@ function H = amgSetup(A, varargin)
           ['amgSetup: A is not symmetric; pass ''nonsymmetric'', true to solve with it ' ...
            'all the same']);
   end
-  checkDiagonal(A, options);
+  checkDiagonal(userA, options);
+  clear userA;
 
   H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'prolongation', {}, ...
-             'transposed', {}, 'solver', {}, 'time', {}, 'options', {});
+             'transposed', {}, 'solver', {}, 'time', {}, 'options', {}, 'order', {});
   current = A;
   for level = 1:options.maxLevels
     n = size(current, 1);
-    time = struct('strength', 0, 'aggregation', 0, 'galerkin', 0, 'solver', 0);
+    time = struct('strength', 0, 'aggregation', 0, 'galerkin', 0, 'solver', 0, 'order', 0);
     entry = struct('A', current, 'aggregate', [], 'coarseSize', 0, 'passes', 0, ...
                    'prolongation', [], 'transposed', [], 'solver', [], 'time', time, ...
-                   'options', options);
+                   'options', options, 'order', []);
+    if level == 1
+      entry.order = order;
+      entry.time.order = orderTime;
+    end
     if ~symmetric
       entry.transposed = current.';
     end
@@ -214,6 +252,9 @@ function H = amgSetup(A, varargin)
     end
     H(level) = entry;
     if options.verbose
+      if level == 1 && ~isempty(order)
+        fprintf('amgSetup: unknowns in breadth-first order, %.3f s\n', orderTime);
+      end
       reportLevel(entry, level);
     end
     if isempty(coarse)
@@ -221,6 +262,22 @@ function H = amgSetup(A, varargin)
     end
     current = coarse;
   end
+end
+
+function reach = localityReach()
+  % A's unknowns are renumbered in breadth-first order (breadthFirstOrder)
+  % where more than half of A's entries off the diagonal lie farther than
+  % this many rows from it: then a sweep's neighbours are scattered over
+  % memory. A neighbour within 1024 rows lies within 8 KB of x and about
+  % 100 KB of A's arrays (7 to 10 entries a row), which stay in a core's
+  % cache as the sweep moves on. Grids in their natural numbering keep it:
+  % in 2-D half of the entries lie one row from the diagonal, whatever the
+  % width (1000^2, the anisotropic one too); in 3-D two thirds lie within
+  % the width (100^3 and any grid narrower than 1025). A matrix of order
+  % 1025 or less is never renumbered; a random numbering of n unknowns
+  % leaves about 1 - 2048 / n of them farther (the Delaunay problem of
+  % 10^6 random points: 0.998).
+  reach = 1024;
 end
 
 function ratio = secondPassRatio()

@@ -1,7 +1,8 @@
 function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
 %AMGSOLVE  Solve A * x = b with a multilevel hierarchy.
-%   X = AMGSOLVE(H, B) solves A * X = B, A = H(1).A, for the hierarchy H of
-%   AMGSETUP, to a relative residual norm(B - A * X) / norm(B) of 1e-8 in
+%   X = AMGSOLVE(H, B) solves A * X = B for the hierarchy H of AMGSETUP
+%   (A = H(1).A, or H(1).A = A(H(1).order, H(1).order) where amgSetup took
+%   a breadth-first order: B and X are then permuted in and out here), to a relative residual norm(B - A * X) / norm(B) of 1e-8 in
 %   at most 100 iterations. Each iteration applies one cycle (AMGCYCLE) of
 %   the kind H was set up with inside an outer Krylov method that accepts
 %   a cycle depending on its input, as the K-cycle does: flexible
@@ -93,9 +94,22 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
   end
 
   verbose = H(1).options.verbose;
+  % The levels' numbering: the breadth-first order amgSetup took, where it
+  % took one (hierarchies saved before the field existed have none).
+  order = [];
+  if isfield(H, 'order')
+    order = H(1).order;
+  end
+  if ~isempty(order)
+    b = b(order);
+    x = x(order);
+  end
   % The whole solve in one compiled call (maxit beyond 2^31 - 1 is no limit
   % that a solve could reach).
   [x, flag, relres, iter, resvec] = multilevelSolve(H, b, x, tol, min(maxit, 2^31 - 1), verbose);
+  if ~isempty(order)
+    x(order) = x;
+  end
   if verbose
     fprintf('amgSolve: flag %d after %d iterations, relative residual %.3e\n', flag, iter, relres);
   end

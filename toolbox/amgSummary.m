@@ -11,7 +11,10 @@ function info = amgSummary(H)
 %   INFO = AMGSUMMARY(H) returns the same figures in a struct instead of
 %   printing them: levels, unknowns and entries (one per level), time (a
 %   levels x 4 matrix, the columns in the order above), setupTime (their
-%   sum), operatorComplexity, gridComplexity, bytesOfA, bytesBeyondA.
+%   sum), operatorComplexity, gridComplexity, bytesOfA, bytesBeyondA;
+%   ordered (true where AMGSETUP took a breadth-first order of A's
+%   unknowns, H(1).order, printed first) and orderTime (its seconds, in
+%   setupTime too).
 %
 %   Errors (identifier amgSummary:<reason>): nargin, badHierarchy.
 %
@@ -44,14 +47,28 @@ function info = amgSummary(H)
       beyond = beyond + sparseBytes(H(level).prolongation);
     end
   end
+  % The breadth-first order of the finest level's unknowns, where amgSetup
+  % took one (hierarchies saved before it have neither field).
+  ordered = isfield(H, 'order') && ~isempty(H(1).order);
+  orderTime = 0;
+  if isfield(H(1).time, 'order')
+    orderTime = H(1).time.order;
+  end
+  if ordered
+    beyond = beyond + bytesOf(H(1).order);
+  end
   summary = struct('levels', levels, 'unknowns', unknowns, 'entries', entries, 'time', time, ...
-                   'setupTime', sum(time(:)), ...
+                   'ordered', ordered, 'orderTime', orderTime, ...
+                   'setupTime', sum(time(:)) + orderTime, ...
                    'operatorComplexity', sum(entries) / entries(1), ...
                    'gridComplexity', sum(unknowns) / unknowns(1), ...
                    'bytesOfA', sparseBytes(H(1).A), 'bytesBeyondA', beyond);
   if nargout > 0
     info = summary;
     return;
+  end
+  if ordered
+    fprintf('unknowns in breadth-first order (H(1).order), %.3f s\n', orderTime);
   end
   fprintf('%5s %10s %11s %7s %6s %9s %9s %9s %9s\n', 'level', 'unknowns', 'entries', 'per row', ...
           'passes', 'strength', 'aggregate', 'galerkin', 'coarsest');

@@ -11,19 +11,23 @@
 %   pattern that is not symmetric the search goes from node j to the rows
 %   i of the entries A(i, j) of its column; P is still a permutation.
 %
-%   [P, FARSHARE] = BREADTHFIRSTORDER(A, REACH) orders only where A's own
+%   [P, FARSHARE, B] = BREADTHFIRSTORDER(A, REACH) orders only where A's own
 %   numbering shows no locality: FARSHARE is the share of A's stored
 %   entries off the diagonal that lie more than REACH rows from it,
 %   abs(i - j) > REACH for the entry A(i, j) (0 when there are none), and P
 %   is the order where FARSHARE > 1/2, else empty (0 x 1: keep the
 %   numbering). REACH is a real double scalar, truncated toward zero, 0 or
-%   more. AMGSETUP takes the order this way.
+%   more. B is A(P, P), the same entries (stored zeros too) and bits as
+%   Octave's and MATLAB's own indexing gives, permuted in the same call
+%   (column k of B is column P(k) of A, its rows renumbered and sorted),
+%   or a 0 x 0 sparse matrix where P is empty. AMGSETUP takes the order
+%   and B this way.
 %
-%   Both passes read each column once (time about N + nnz(A)) and stop at
-%   Ctrl-C.
+%   Each pass reads each column once (time about N + nnz(A)), and all stop
+%   at Ctrl-C.
 %
 %   Errors (identifier breadthFirstOrder:<reason>): nargin, nargout (more
-%   than one result without REACH, more than two with it), badClass (A not
+%   than one result without REACH, more than three with it), badClass (A not
 %   a real sparse double matrix, REACH not a real double), badSize (A not
 %   square), badScalar (REACH not one finite element inside int32, or
 %   negative), outOfMemory, interrupted.
@@ -31,8 +35,8 @@
 %   Example:
 %     A = gallery('poisson', 100);             % a grid in natural numbering
 %     q = randperm(10000);  B = A(q, q);       % the same grid, scattered
-%     [p, farShare] = breadthFirstOrder(B, 1024);   % farShare about 0.8
-%     C = B(p, p);                             % neighbours numbered near
+%     [p, farShare, C] = breadthFirstOrder(B, 1024);   % farShare about 0.8
+%     isequal(C, B(p, p))                      % true: neighbours numbered near
 %     [p, farShare] = breadthFirstOrder(A, 1024)   % p empty, farShare 0:
 %                                              % A's numbering is kept
 %

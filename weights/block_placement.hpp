@@ -44,7 +44,8 @@ inline bool sendsFarApart(const RowStartMatrix& matrix, int32_t shift) {
     const int32_t step = std::max(1, n / 4096);
     int64_t near = 0;
     int64_t far = 0;
-    for (int32_t i = 1; i <= n; i += step) {
+    for (int64_t row = 1; row <= n; row += step) {  // 64 bits: no overflow past n
+        const int32_t i = static_cast<int32_t>(row);
         const RowSpan span = rowSpan(matrix, i);
         const int32_t rowBlock = (i - 1) >> shift;
         for (int32_t e = span.first; e <= span.last; ++e) {

@@ -68,7 +68,8 @@ WorkingVector<int32_t> blockBegins(const RowStartMatrix& matrix, int32_t shift,
     blockBegin[static_cast<size_t>(blockCount)] = matrix.nnz;
     for (int32_t b = blockCount - 1; b >= 0; --b) {
         const int32_t firstRow = b << shift;  // 0-based
-        const int32_t endRow = std::min(matrix.n, firstRow + (int32_t{1} << shift));
+        const int32_t endRow = static_cast<int32_t>(
+            std::min<int64_t>(matrix.n, int64_t{firstRow} + (int64_t{1} << shift)));
         int32_t begin = blockBegin[static_cast<size_t>(b) + 1];
         for (int32_t j = firstRow; j < endRow; ++j) {
             if (matrix.rowStart[j] != noRowStart) {
@@ -149,7 +150,8 @@ bool placeStaged(const RowStartMatrix& matrix, MirrorStaging staging, MirroredVa
 bool patternLooksSymmetric(const RowStartMatrix& matrix) {
     const int32_t n = matrix.n;
     const int32_t step = std::max(1, n / 256);
-    for (int32_t i = 1; i <= n; i += step) {
+    for (int64_t row = 1; row <= n; row += step) {  // 64 bits: no overflow past n
+        const int32_t i = static_cast<int32_t>(row);
         const RowSpan span = rowSpan(matrix, i);
         for (int32_t e = span.first; e <= span.last; ++e) {
             const int32_t j = matrix.colIndex[e];
@@ -157,9 +159,12 @@ bool patternLooksSymmetric(const RowStartMatrix& matrix) {
                 return true;  // a fault the fused pass reports
             }
             const RowSpan mirrorSpan = rowSpan(matrix, j);
+            if (mirrorSpan.first == noRowStart) {
+                return false;
+            }
             const int32_t* first = matrix.colIndex + mirrorSpan.first;
             const int32_t* end = matrix.colIndex + mirrorSpan.last + 1;
-            if (mirrorSpan.first == noRowStart || !std::binary_search(first, end, i)) {
+            if (!std::binary_search(first, end, i)) {
                 return false;
             }
         }

@@ -34,7 +34,7 @@ struct MirroredValues {
 /// Whether, on a sample of rows spread over the matrix, every entry (i, j)
 /// has its mirror (j, i): a pattern that fails this is not symmetric, so
 /// the module counts the kept entries per column for the kept transpose as
-/// it thresholds, and skips mirrorValues. Reads the pattern only; a column
+/// it thresholds, and does not try the mirror. Reads the pattern only; a column
 /// outside 1..n, or a row out of order, makes the answer arbitrary (the
 /// fused pass reports those faults before either path runs).
 bool patternLooksSymmetric(const RowStartMatrix& matrix);

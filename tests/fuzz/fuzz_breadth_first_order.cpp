@@ -2,8 +2,11 @@
 // reach: any call either raises one of its errors or returns the order of
 // a plain search over the pattern (a permutation of 1..n), or, where the
 // share of entries far from the diagonal is at most a half, an empty
-// order; the share is the plain count's.
+// order; the share is the plain count's, and B the entries of A moved to
+// the places of their nodes in the order.
+#include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "fuzz_sparse.hpp"
 
@@ -36,6 +39,38 @@ std::vector<double> plainOrder(const standin::SparseContents& a) {
     return order;
 }
 
+// B = A(p, p): each column k of B holds column p(k) of A, its rows moved
+// to their nodes' places and ascending, the values the same bits; or, for
+// an empty p, B is 0 x 0.
+void requirePermuted(const standin::SparseContents& a, const std::vector<double>& order,
+                     const standin::SparseContents& b) {
+    if (order.empty()) {
+        require(b.rows == 0 && b.cols == 0, "B not empty where the numbering is kept");
+        return;
+    }
+    const size_t n = a.cols;
+    require(b.rows == n && b.cols == n && b.columnStart.size() == n + 1, "B of the wrong size");
+    std::vector<size_t> placeOf(n);
+    for (size_t k = 0; k < n; ++k) {
+        placeOf[static_cast<size_t>(order[k]) - 1] = k;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = static_cast<size_t>(order[k]) - 1;
+        std::vector<std::pair<size_t, double>> expected;
+        for (size_t e = a.columnStart[j]; e < a.columnStart[j + 1]; ++e) {
+            expected.push_back({placeOf[a.rowIndex[e]], a.value[e]});
+        }
+        std::sort(expected.begin(), expected.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        require(b.columnStart[k + 1] - b.columnStart[k] == expected.size(), "a column of B's size");
+        for (size_t m = 0; m < expected.size(); ++m) {
+            const size_t e = b.columnStart[k] + m;
+            require(b.rowIndex[e] == expected[m].first && sameValue(b.value[e], expected[m].second),
+                    "an entry of B not A's");
+        }
+    }
+}
+
 std::vector<double> columnOf(const mxArray* result) {
     require(mxGetClassID(result) == mxDOUBLE_CLASS && !mxIsSparse(result) && mxGetN(result) == 1,
             "a result that is not a double column");
@@ -55,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     call.add(standin::makeSparse(a));
     if (withReach) {
         call.add(fuzzScalar(data, reach));
-        call.nlhs = data.ConsumeIntegralInRange<int>(0, 2);
+        call.nlhs = data.ConsumeIntegralInRange<int>(0, 3);
     }
-    call.perturb(data, withReach ? 2 : 1);
+    call.perturb(data, withReach ? 3 : 1);
 
     const standin::CallOutcome outcome = callAndCheck(mexFunction, call, "breadthFirstOrder");
     if (outcome.failed) {
@@ -88,6 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                                      : static_cast<double>(far) / static_cast<double>(offDiagonal);
             require(columnOf(outcome.results[1]) == std::vector<double>{share},
                     "not the plain share");
+        }
+        if (outcome.results.size() == 3) {
+            requirePermuted(a, ordered ? plainOrder(a) : std::vector<double>{},
+                            standin::sparseOf(outcome.results[2]));
         }
     }
     standin::destroyAll(outcome.results);

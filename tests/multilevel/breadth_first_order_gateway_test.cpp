@@ -4,6 +4,7 @@
 // interrupts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,22 +20,42 @@ using namespace coarsen::testing;
 using Arguments = standin::OwnedArguments;
 
 // A path numbered 3-1-4-2-5 with its diagonal: 8 entries off the diagonal,
-// all more than one row from it, half more than two.
+// all more than one row from it, half more than two. Its values tell the
+// entries apart.
 const TestColumns<size_t>& path() {
     static const TestColumns<size_t> a = columnsFromTriples<size_t>(5, {{1, 1, 2},
-                                                                        {2, 2, 2},
+                                                                        {2, 2, 2.5},
                                                                         {3, 3, 1},
-                                                                        {4, 4, 2},
-                                                                        {5, 5, 1},
+                                                                        {4, 4, 2.25},
+                                                                        {5, 5, 1.5},
                                                                         {3, 1, -1},
-                                                                        {1, 3, -1},
-                                                                        {1, 4, -1},
-                                                                        {4, 1, -1},
-                                                                        {4, 2, -1},
-                                                                        {2, 4, -1},
-                                                                        {2, 5, -1},
-                                                                        {5, 2, -1}});
+                                                                        {1, 3, -2},
+                                                                        {1, 4, -3},
+                                                                        {4, 1, -4},
+                                                                        {4, 2, -5},
+                                                                        {2, 4, -6},
+                                                                        {2, 5, -7},
+                                                                        {5, 2, -8}});
     return a;
+}
+
+// The path in its breadth-first order 1, 3, 4, 2, 5 (node i takes place
+// 1, 4, 2, 3, 5): A(p, p) written out, a path numbered along itself.
+const TestColumns<size_t>& orderedPath() {
+    static const TestColumns<size_t> b = columnsFromTriples<size_t>(5, {{1, 1, 2},
+                                                                        {4, 4, 2.5},
+                                                                        {2, 2, 1},
+                                                                        {3, 3, 2.25},
+                                                                        {5, 5, 1.5},
+                                                                        {2, 1, -1},
+                                                                        {1, 2, -2},
+                                                                        {1, 3, -3},
+                                                                        {3, 1, -4},
+                                                                        {3, 4, -5},
+                                                                        {4, 3, -6},
+                                                                        {4, 5, -7},
+                                                                        {5, 4, -8}});
+    return b;
 }
 
 std::vector<double> column(const mxArray* result) {
@@ -60,7 +81,9 @@ TEST(BreadthFirstOrderGateway, ReturnsTheOrderOrKeepsTheNumbering) {
                                  {"scattered for reach 1", {1}, 2, order, 1.0},
                                  {"the share not asked for", {1}, 1, order, none},
                                  {"exactly half far for reach 2: kept", {2}, 2, {}, 0.5},
-                                 {"local for reach 3", {3}, 2, {}, 0.0}}) {
+                                 {"local for reach 3", {3}, 2, {}, 0.0},
+                                 {"scattered, with A(p, p)", {1}, 3, order, 1.0},
+                                 {"local, with an empty B", {3}, 3, {}, 0.0}}) {
         std::vector<mxArray*> list = {sparseArgument(path())};
         for (double reach : c.reach) {
             list.push_back(standin::makeScalar(reach));
@@ -71,10 +94,19 @@ TEST(BreadthFirstOrderGateway, ReturnsTheOrderOrKeepsTheNumbering) {
         EXPECT_FALSE(outcome.changedArguments) << c.name;
         EXPECT_FALSE(outcome.wroteOutsideSlots) << c.name;
         EXPECT_EQ(outcome.strayArrays, 0) << c.name;
-        ASSERT_EQ(outcome.results.size(), c.nlhs >= 2 ? 2u : 1u) << c.name;
+        ASSERT_EQ(outcome.results.size(), static_cast<size_t>(std::max(c.nlhs, 1))) << c.name;
         EXPECT_EQ(column(outcome.results[0]), c.order) << c.name;
         if (c.nlhs >= 2) {
             EXPECT_EQ(column(outcome.results[1]), std::vector<double>{c.share}) << c.name;
+        }
+        if (c.nlhs == 3 && c.order.empty()) {
+            const mxArray* b = outcome.results[2];
+            EXPECT_TRUE(mxIsSparse(b) && mxGetM(b) == 0 && mxGetN(b) == 0) << c.name;
+        } else if (c.nlhs == 3) {
+            const TestColumns<size_t> b = columnsOfResult(outcome.results[2]);
+            EXPECT_EQ(b.columnStart, orderedPath().columnStart) << c.name;
+            EXPECT_EQ(b.rowIndex, orderedPath().rowIndex) << c.name;
+            EXPECT_EQ(b.value, orderedPath().value) << c.name;
         }
         standin::destroyAll(outcome.results);
     }
@@ -96,7 +128,7 @@ TEST(BreadthFirstOrderGateway, RejectsBadInputWithItsError) {
          2,
          "breadthFirstOrder:nargout",
          "at most 1"},
-        {"three results", {A(), scalar(1)}, 3, "breadthFirstOrder:nargout", "at most 2"},
+        {"four results", {A(), scalar(1)}, 4, "breadthFirstOrder:nargout", "at most 3"},
         {"full A",
          {standin::makeDoubles({1, 0, 0, 1})},
          1,
@@ -124,19 +156,21 @@ TEST(BreadthFirstOrderGateway, RejectsBadInputWithItsError) {
 }
 
 TEST(BreadthFirstOrderGateway, EveryFailureAndInterruptIsReportedAndReleased) {
-    for (int nlhs : {1, 2}) {
+    for (int nlhs : {1, 2, 3}) {
         const Arguments arguments{{sparseArgument(path()), standin::makeScalar(1)}};
-        const char* name = nlhs == 1 ? "the order" : "the order and its share";
+        const char* name = nlhs == 1   ? "the order"
+                           : nlhs == 2 ? "the order and its share"
+                                       : "the order, its share and A(p, p)";
         const FaultSweep sweep =
             sweepFaults(mexFunction, "breadthFirstOrder", nlhs, arguments.list(), name);
         EXPECT_GT(sweep.moduleAllocations, 0) << name;
         EXPECT_EQ(sweep.arrayCreations, nlhs) << name;
-        // Asked once per column by the count (5) and once per column the
+        // Asked once per column by the count (5), once per column the
         // order scans (4: node 5 is placed before its column's turn, and
-        // the search ends once every node is placed): an interrupt at any
-        // of them leaves nothing behind.
+        // the search ends once every node is placed) and once per column
+        // of A(p, p) (5): an interrupt at any of them leaves nothing behind.
         EXPECT_EQ(sweepInterrupts(mexFunction, "breadthFirstOrder", nlhs, arguments.list(), name),
-                  9)
+                  nlhs == 3 ? 14 : 9)
             << name;
     }
 }

@@ -68,6 +68,19 @@ if ~isempty(kept) || after > 0.5
   error('test:order', 'the ordered grid is still scattered (share %g)', after);
 end
 
+% A(p, p) from the same call: the host's own indexing, for matrices with
+% and without symmetry, a star's long column, stored values of every sign.
+star = sparse(ones(1, 99), 2:100, -(1:99), 100, 100);
+star = star + 2 * star.' + spdiags((1:100).', 0, 100, 100);
+for M = {S, sprand(300, 300, 0.05) - sprand(300, 300, 0.02), star}
+  [p, ~, B] = breadthFirstOrder(M{1}, 0);
+  if ~issparse(B) || ~isequal(B, M{1}(p, p))
+    error('test:order', 'B is not A(p, p)');
+  end
+end
+[p, ~, B] = breadthFirstOrder(A, 60);
+expectEqual({p, size(B), issparse(B)}, {zeros(0, 1), [0 0], true}, 'kept: B empty');
+
 % Errors name the argument.
 expectError(@() breadthFirstOrder(), 'breadthFirstOrder:nargin', '1 or 2 arguments');
 expectError(@() breadthFirstOrder(full(A)), 'breadthFirstOrder:badClass', 'A must');

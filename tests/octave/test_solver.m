@@ -12,6 +12,7 @@ function test_solver()
   checkHierarchy();
   checkResultsLikePcg();
   checkNonsymmetric();
+  checkLocalityOrder();
   checkSymmetryTest();
   checkReports();
   checkErrors();
@@ -171,6 +172,79 @@ function checkResultsLikePcg()
   % A row vector b is taken as a column; the default tolerance is 1e-8.
   [x, flag, relres] = amgSolve(H, b.');
   expect(isequal(size(x), [576 1]) && flag == 0 && relres <= 1e-8, 'row vector b');
+end
+
+function checkLocalityOrder()
+  % A randomly numbered grid is set up in breadth-first order; amgSolve,
+  % amgCycle and amgPreconditioner permute b in and x out, so that each
+  % gives exactly what the hierarchy of the ordered matrix gives in its
+  % own numbering (which keeps it), mapped back. Grids in their natural
+  % numbering keep it, and so do hierarchies saved without the field.
+  grid = gallery('poisson', 80);                                     % 6400
+  n = size(grid, 1);
+  q = randperm(n);
+  S = grid(q, q);
+  b = rand(n, 1);
+  convection = convectionDiffusion(80);
+  cases = {'shuffled grid', S, {'coarsest', 40}
+           'shuffled convection-diffusion', convection(q, q), {'coarsest', 40, 'nonsymmetric', true}};
+  for k = 1:size(cases, 1)
+    [name, S, setupOptions] = cases{k, :};
+    H = amgSetup(S, setupOptions{:});
+    p = H(1).order;
+    expect(isequal(sort(p), (1:n).') && isequal(p, breadthFirstOrder(S)) ...
+           && isequal(H(1).A, S(p, p)) && all(arrayfun(@(e) isempty(e.order), H(2:end))) ...
+           && H(1).time.order > 0 && (k == 1) == isempty(H(1).transposed), ...
+           '%s: not in breadth-first order', name);
+    G = amgSetup(S(p, p), setupOptions{:});
+    expect(isempty(G(1).order) && isequal({H(2:end).A}, {G(2:end).A}), ...
+           '%s: the ordered matrix renumbered again, or other levels', name);
+    [x, flag, relres, iter, resvec] = amgSolve(H, b, 1e-8, 40);
+    [y, flagG, relresG, iterG, resvecG] = amgSolve(G, b(p), 1e-8, 40);
+    expect(flag == 0 && norm(b - S * x) / norm(b) <= 1e-8 && isequal(x(p), y) ...
+           && isequal({flag, relres, iter, resvec}, {flagG, relresG, iterG, resvecG}), ...
+           '%s: amgSolve differs from the ordered matrix''s solve mapped back', name);
+    expectReferenceSolve(name, H, b, 1e-8, 40, x, flag, relres, iter, resvec);
+    x0 = rand(1, n);
+    [x, ~] = amgSolve(H, b, 1e-8, 3, x0);
+    [y, ~] = amgSolve(G, b(p), 1e-8, 3, x0(p));
+    expect(isequal(x(p), y), '%s: a start x0 not permuted in', name);
+    z = amgCycle(H, b.');
+    expect(isequal(size(z), [n 1]) && isequal(z(p), amgCycle(G, b(p))), '%s: amgCycle', name);
+    M = amgPreconditioner(H);
+    MG = amgPreconditioner(G);
+    z = M(b);
+    expect(isequal(z(p), MG(b(p))), '%s: amgPreconditioner', name);
+    if k == 1
+      [z, flagP] = pcg(S, b, 1e-8, 60, M);
+      expect(flagP == 0 && norm(b - S * z) / norm(b) <= 1e-8, '%s: pcg with the preconditioner', name);
+    end
+  end
+  expectError(@() amgCycle(H, b(1:end - 1)), 'multilevelCycle:badSize');
+  info = amgSummary(H);
+  expect(info.ordered && info.orderTime == H(1).time.order ...
+         && ~isempty(strfind(evalc('amgSummary(H)'), 'breadth-first order')), 'amgSummary of the order');
+
+  % A grid in its own numbering keeps it, also past the smallest order
+  % that could be renumbered; a hierarchy saved without the order (and
+  % its time) solves, cycles and is summarised as before.
+  for A = {grid, gridLaplacian3(12), anisotropicLaplacian(60, 0.01)}
+    H = amgSetup(A{1}, 'coarsest', 40);
+    expect(isempty(H(1).order) && isequal(H(1).A, A{1}), 'a grid was renumbered');
+  end
+  old = rmfield(H, 'order');
+  for level = 1:numel(old)
+    old(level).time = rmfield(old(level).time, 'order');
+  end
+  b = rand(3600, 1);
+  [x, flag] = amgSolve(old, b);
+  M = amgPreconditioner(H);
+  Mold = amgPreconditioner(old);
+  expect(flag == 0 && isequal(x, amgSolve(H, b)) && isequal(amgCycle(old, b), amgCycle(H, b)) ...
+         && isequal(Mold(b), M(b)), ...
+         'a hierarchy without the order solves differently');
+  info = amgSummary(old);
+  expect(~info.ordered && info.orderTime == 0, 'amgSummary of a hierarchy without the order');
 end
 
 function checkSymmetryTest()

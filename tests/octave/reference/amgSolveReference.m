@@ -4,9 +4,18 @@ function [x, flag, relres, iter, resvec] = amgSolveReference(H, b, tol, maxit, x
 %   (its products, dot products and least squares, a fresh vector for each
 %   result) around the compiled cycle (amgCycle): the form multilevelSolve
 %   must agree with to rounding, with the same iterations, flags and shapes
-%   of results.
+%   of results. Where amgSetup took a breadth-first order (H(1).order),
+%   the solve runs on b(order) in the levels' numbering (the cycle then
+%   without the order) and x is mapped back.
   b = b(:);
   x = x0(:);
+  if isfield(H, 'order') && ~isempty(H(1).order)
+    order = H(1).order;
+    H(1).order = [];
+    [y, flag, relres, iter, resvec] = amgSolveReference(H, b(order), tol, maxit, x(order));
+    x(order) = y;
+    return;
+  end
   normB = norm(b);
   if normB == 0
     [x, flag, relres, iter, resvec] = deal(zeros(size(b)), 0, 0, 0, 0);
