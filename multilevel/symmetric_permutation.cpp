@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "prefetch.hpp"
+
 namespace coarsen {
 
 namespace {
@@ -11,6 +13,17 @@ namespace {
 // (the graphs' columns hold a handful); a longer one through the pair
 // buffer, so that a star's centre costs d log d and not d^2.
 constexpr size_t shortColumn = 32;
+
+// How far ahead the columns of later places are asked for (prefetch.hpp),
+// as galerkinProduct does for its members' columns: in a numbering without
+// locality each column p(k) lies anywhere in A. The column offset this
+// many places ahead, its first rows and values half as far. On the
+// Delaunay graph of 10^6 random points B took 0.31-0.35 s without the
+// hints and 0.21-0.25 s with them, beyond the order's 0.09 s, against
+// 0.29-0.31 s for the host's own A(p, p), three calls each in one run
+// (asking for the rows' places ahead too gained nothing).
+constexpr size_t offsetsAhead = 32;
+constexpr size_t entriesAhead = 16;
 
 template <typename Index>
 void sortByRow(Index* row, double* value, size_t count, PermutationWorkspace& workspace) {
@@ -57,6 +70,16 @@ void permuteSymmetric(const CompressedColumns<Index>& a, const double* order,
     Index filled = 0;
     b.columnStart[0] = 0;
     for (size_t k = 0; k < n; ++k) {
+        // The hints in the loop itself: in a function of their own the
+        // compiler may take them for a call without effect and drop it.
+        prefetch(a.columnStart +
+                 static_cast<size_t>(order[k + offsetsAhead < n ? k + offsetsAhead : n - 1]) - 1);
+        const Index later =
+            a.columnStart[static_cast<size_t>(
+                              order[k + entriesAhead < n ? k + entriesAhead : n - 1]) -
+                          1];
+        prefetch(a.rowIndex + later);
+        prefetch(a.value + later);
         const size_t j = static_cast<size_t>(order[k]) - 1;
         const Index first = a.columnStart[j];
         const Index last = a.columnStart[j + 1];
