@@ -61,9 +61,9 @@ function H = amgSetup(A, varargin)
 %   without the rule. Gauss-Seidel sweeps the rows in the levels'
 %   numbering: in H(1).order where one was taken. On the Delaunay graph
 %   Laplacian of 10^6 random points the order and A(p, p) (compiled,
-%   together about 0.2 s) save more than they cost in the setup alone, and
-%   the solve's sweeps run about a fifth faster. A hierarchy saved before
-%   this field existed has none and solves in A's numbering.
+%   together about 0.3 s) add about 0.15 s to the setup and take about
+%   0.5 s off the solve (3.3 to 2.8 s, 18 to 17 iterations). A hierarchy
+%   saved before this field existed has none and solves in A's numbering.
 %
 %   Options, as name-value pairs:
 %     'theta'      strength threshold of Plimsor (default 0.25);
