@@ -91,7 +91,12 @@ function H = amgSetup(A, varargin)
 %     'positiveDiagonal'  false to accept diagonal entries that are not
 %                  positive (default true: an error); Gauss-Seidel still
 %                  needs every diagonal entry nonzero, l1-Jacobi every row
-%                  to hold an entry.
+%                  to hold an entry;
+%     'smoothFinest'  true to smooth the finest level's prolongation too,
+%                  whatever its strength graph (default false), by the
+%                  damped Jacobi step below along all of the level's strong
+%                  couplings, its aggregates made once; for a symmetric A.
+%                  Fewer iterations for a denser second level: see below.
 %   Levels whose strength graph is a set of paths: where no row of the
 %   strength matrix holds more than two entries (the strong couplings of
 %   an anisotropic problem run along grid lines), pairs are all Korvane
@@ -114,6 +119,20 @@ function H = amgSetup(A, varargin)
 %   two passes on every level without smoothing took 29 iterations); 10^5
 %   unknowns: 10 iterations against 14. The 2-D, 3-D and Delaunay problems,
 %   whose strength graphs hold more neighbours, are unchanged.
+%
+%   'smoothFinest', true applies the same step to the finest level of any
+%   symmetric A, F then holding all of its strong couplings (its aggregates
+%   made once). Its coarse operator is denser, and which way it pays
+%   depends on the graph. Measured at 10^6 unknowns (relative residual
+%   1e-8, the default against the option, taking turns): the Delaunay graph
+%   Laplacian of random points (+1 on A(1,1)) 17 iterations in 0.91 + 2.79
+%   s against 9 in 1.92 + 1.85 s (8 against 16 at 10^5), the hierarchy
+%   holding 1.38 against 2.60 times A's entries; 2-D Poisson 13 in 0.17 +
+%   0.66 s against 7 in 0.34 + 0.52 s (1.33 against 2.40 times A's
+%   entries); 3-D Poisson 12 in 0.45 + 0.73 s against 8 in 2.13 + 1.20 s
+%   (3.65 times A's entries); the anisotropic problem is smoothed on its
+%   first level either way. So the default keeps P0 there: the option buys
+%   fewer, costlier iterations for more memory.
 %
 %   A is taken as symmetric when A.' stores the same entries as A, bit for
 %   bit (sparseToRowStart's sixth result, from the conversion the first
@@ -205,22 +224,28 @@ function H = amgSetup(A, varargin)
       if level > 1
         maxSize = min(maxSize, 4);
       end
-      [aggregate, nc, entry.time, strength] = aggregateLevel(current, options.theta, maxSize, ...
-                                                             symmetric, entry.time, firstForm);
+      smoothFinest = level == 1 && symmetric && options.smoothFinest;
+      [aggregate, nc, entry.time, strength, pathLike] = ...
+          aggregateLevel(current, options.theta, maxSize, symmetric, entry.time, firstForm, ...
+                         smoothFinest);
       firstForm = {};
       entry.passes = 1;
       smoothed = symmetric && ~isempty(strength);
-      started = tic();
-      coarse = galerkinProduct(current, aggregate, nc);
-      entry.time.galerkin = toc(started);
-      if (smoothed || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) && nc > options.coarsest
+      if ~smoothed || pathLike
+        % (a smoothed finest level that is no set of paths needs no
+        % operator of P0: it is aggregated once)
+        started = tic();
+        coarse = galerkinProduct(current, aggregate, nc);
+        entry.time.galerkin = toc(started);
+      end
+      if (pathLike || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) && nc > options.coarsest
         % Aggregates of aggregates: the level's coarse operator aggregated
         % once more, its numbers composed with the first pass's.
         [second, nc2, entry.time] = aggregateLevel(coarse, options.theta, min(maxSize, 4), ...
                                                    symmetric, entry.time);
         if nc2 < nc
           started = tic();
-          if smoothed
+          if pathLike
             coarse = [];   % the smoothed prolongation's operator replaces it
           else
             coarse = galerkinProduct(coarse, second, nc2);
@@ -300,13 +325,15 @@ function fraction = smallestShrink()
   fraction = 0.9;
 end
 
-function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, symmetric, time, ...
-                                                         form)
+function [aggregate, nc, time, strength, pathLike] = aggregateLevel(A, theta, maxSize, ...
+                                                                   symmetric, time, form, ...
+                                                                   keepStrength)
   % Aggregate numbers 1..nc of the unknowns of A, in ascending order of
   % their seeds; an unknown that Korvane leaves in no aggregate (its row of
   % the strength matrix is empty) is an aggregate of its own. Where asked
   % for, strength is the strength matrix as a sparse array when it is a set
-  % of paths (no row holds more than two entries), else empty. FORM, when
+  % of paths (no row holds more than two entries; pathLike then true), or
+  % whatever its rows hold when KEEPSTRENGTH is true, else empty. FORM, when
   % given and not empty, is the row-start form of A already made (and the
   % seconds it took), else A is converted here.
   n = size(A, 1);
@@ -322,13 +349,15 @@ function [aggregate, nc, time, strength] = aggregateLevel(A, theta, maxSize, sym
   [wRowStart, wColIndex, wValue] = Plimsor(rowStart, colIndex, value, n, nnzCount, ...
                                            ones(n, 1), theta);
   strength = [];
+  pathLike = false;
   if nargout > 3 && numel(wValue) <= 2 * n
     % Each row with a start ends where the next one starts (the last at
     % nnz): its entries are the difference.
     starts = double(wRowStart(wRowStart >= 0));
-    if all(diff([starts(:); numel(wValue)]) <= 2)
-      strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
-    end
+    pathLike = all(diff([starts(:); numel(wValue)]) <= 2);
+  end
+  if pathLike || (nargin > 6 && keepStrength)
+    strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
   end
   time.strength = time.strength + toc(started);
   started = tic();
@@ -346,16 +375,17 @@ end
 
 function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
   % The prolongation of a level whose strength graph is a set of paths
-  % (the strong direction of an anisotropic problem), smoothed along them
+  % (the strong direction of an anisotropic problem), or of the finest
+  % level with 'smoothFinest', smoothed along the strength graph's edges
   % by one damped Jacobi step of A's strong part:
   %   P = (1 - omega) * P0 - omega * D^-1 * (F * P0),  omega = 2/3,
   % where P0 is the piecewise-constant prolongation of the aggregates, F
   % holds A's off-diagonal entries where the strength matrix holds one,
   % and D is A's diagonal with the row's other off-diagonal entries (the
   % weak couplings) added: F + D is A's strong part, the weak couplings
-  % lumped into the diagonal (jacobiProlongation, in one compiled pass). A
-  % row of P spans at most three aggregates, so the coarse operator
-  % P' * A * P stays sparse; only its upper triangle is summed, and
+  % lumped into the diagonal (jacobiProlongation, in one compiled pass). On
+  % a set of paths a row of P spans at most three aggregates, so the coarse
+  % operator P' * A * P stays sparse; only its upper triangle is summed, and
   % mirrored (galerkinProduct's 'symmetric'), so that it is exactly
   % symmetric. Where D is not
   % positive (A far from an M-matrix), P is empty and the coarse operator
@@ -476,7 +506,7 @@ end
 function options = parseOptions(pairs)
   options = struct('theta', 0.25, 'maxSize', 4, 'cycle', 'K', 'smoother', 'gs', 'sweeps', 1, ...
                    'coarsest', 500, 'maxLevels', 25, 'verbose', false, 'nonsymmetric', false, ...
-                   'positiveDiagonal', true);
+                   'positiveDiagonal', true, 'smoothFinest', false);
   names = fieldnames(options);
   for k = 1:2:numel(pairs)
     name = pairs{k};

@@ -135,6 +135,28 @@ function checkHierarchy()
   H = amgSetup(gallery('poisson', 40), 'coarsest', 40);
   expect(all(arrayfun(@(entry) isempty(entry.prolongation), H)), ...
          '2-D Poisson: a smoothed prolongation');
+  % 'smoothFinest' smooths the finest level's prolongation along all of
+  % its strong couplings (aggregated once), keeps the constants, and makes
+  % the next level P' * A * P, exactly symmetric; coarser levels of a
+  % Poisson problem keep P0. It takes fewer iterations.
+  A = gallery('poisson', 40);
+  n = size(A, 1);
+  H = amgSetup(A, 'coarsest', 40, 'smoothFinest', true);
+  P = H(1).prolongation;
+  rowSumZero = abs(full(sum(A, 2))) <= 1e-12;
+  expect(H(1).passes == 1 && isequal(size(P), [n, H(1).coarseSize]) ...
+         && any(sum(P ~= 0, 2) > 1) ...
+         && max(abs(P(rowSumZero, :) * ones(H(1).coarseSize, 1) - 1)) <= 1e-12, ...
+         'smoothFinest: the finest prolongation');
+  Ac = P.' * (A * P);
+  expect(norm(H(2).A - Ac, 1) <= 1e-12 * norm(Ac, 1) && isequal(H(2).A, H(2).A.') ...
+         && all(arrayfun(@(entry) isempty(entry.prolongation), H(2:end))), ...
+         'smoothFinest: the coarse operator of the smoothed prolongation');
+  b = rand(n, 1);
+  [~, flag, ~, smoothedIterations] = amgSolve(H, b, 1e-8);
+  [~, ~, ~, plainIterations] = amgSolve(amgSetup(A, 'coarsest', 40), b, 1e-8);
+  expect(flag == 0 && smoothedIterations < plainIterations, ...
+         'smoothFinest: flag %d, %d iterations against %d', flag, smoothedIterations, plainIterations);
   H = amgSetup(gallery('poisson', 40), 'coarsest', 40, 'maxLevels', 2);
   expect(numel(H) == 2 && strcmp(H(2).solver.kind, 'cholesky'), 'maxLevels 2: %d levels', numel(H));
   % The coarsest solve of a singular level is the pseudo-inverse, also
@@ -348,6 +370,7 @@ function checkErrors()
     @() amgSetup(A, 'maxSize', 1),                   'amgSetup:badOption'
     @() amgSetup(A, 'theta', NaN),                   'amgSetup:badOption'
     @() amgSetup(A, 'verbose', 'yes'),               'amgSetup:badOption'
+    @() amgSetup(A, 'smoothFinest', [true true]),    'amgSetup:badOption'
     @() amgSetup(A + sparse(1, 2, 1, 100, 100)),     'amgSetup:notSymmetric'
     @() amgSetup(A - 4 * speye(100)),                'amgSetup:badDiagonal'
     @() amgSetup(-A),                                'amgSetup:badDiagonal'
