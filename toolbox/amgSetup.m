@@ -231,21 +231,24 @@ function H = amgSetup(A, varargin)
       firstForm = {};
       entry.passes = 1;
       smoothed = symmetric && ~isempty(strength);
-      if ~smoothed || pathLike
-        % (a smoothed finest level that is no set of paths needs no
-        % operator of P0: it is aggregated once)
+      % A symmetric level whose strength graph is a set of paths is
+      % aggregated twice and smoothed; a smoothed finest level of another
+      % graph is aggregated once and needs no operator of P0.
+      smoothedPaths = smoothed && pathLike;
+      if ~smoothed || smoothedPaths
         started = tic();
         coarse = galerkinProduct(current, aggregate, nc);
         entry.time.galerkin = toc(started);
       end
-      if (pathLike || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) && nc > options.coarsest
+      if (smoothedPaths || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) ...
+         && nc > options.coarsest
         % Aggregates of aggregates: the level's coarse operator aggregated
         % once more, its numbers composed with the first pass's.
         [second, nc2, entry.time] = aggregateLevel(coarse, options.theta, min(maxSize, 4), ...
                                                    symmetric, entry.time);
         if nc2 < nc
           started = tic();
-          if pathLike
+          if smoothedPaths
             coarse = [];   % the smoothed prolongation's operator replaces it
           else
             coarse = galerkinProduct(coarse, second, nc2);

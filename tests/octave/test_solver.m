@@ -321,6 +321,16 @@ function checkNonsymmetric()
   [x, flag, ~, iter] = gmres(A, b, [], 1e-8, 40, amgPreconditioner(H));
   expect(flag == 0 && norm(b - A * x) / norm(b) <= 1e-6 && iter(2) <= 20, ...
          'gmres with the preconditioner: flag %d, %d iterations', flag, iter(2));
+  % A nonsymmetric level whose strength graph is a set of paths (weak
+  % upwind convection across an anisotropic grid's lines) is coarsened
+  % like any other: its prolongations are not smoothed, and it is not
+  % left as the coarsest level.
+  side = 40;
+  C = kron(speye(side), spdiags([-ones(side, 1), ones(side, 1)], [-1 0], side, side));
+  A = anisotropicLaplacian(side, 0.01) + 0.05 * C;
+  H = amgSetup(A, 'nonsymmetric', true, 'coarsest', 40);
+  expect(numel(H) >= 3 && all(arrayfun(@(entry) isempty(entry.prolongation), H)), ...
+         'nonsymmetric paths: %d levels', numel(H));
   % One level too large for the dense solve: a sparse LU factorisation.
   H = amgSetup(convectionDiffusion(50), 'nonsymmetric', true, 'maxLevels', 1);
   [x, flag, relres, iter] = amgSolve(H, ones(2500, 1));
