@@ -183,7 +183,8 @@ function H = amgSetup(A, varargin)
   conversionTime = toc(started);
   % The entries' sum is finite unless an entry is not (or it overflows, for
   % which the entries are looked at one by one).
-  if ~isfinite(sum(value)) && ~all(isfinite(value))
+  entrySum = sum(value);
+  if ~isfinite(entrySum) && ~all(isfinite(value))
     error('amgSetup:badMatrix', 'amgSetup: A must hold finite values only');
   end
   symmetric = exactlySymmetric || isNearlySymmetric(A);
@@ -199,8 +200,15 @@ function H = amgSetup(A, varargin)
           ['amgSetup: A is not symmetric; pass ''nonsymmetric'', true to solve with it ' ...
            'all the same']);
   end
-  checkDiagonal(userA, options);
+  diagonal = full(diag(userA));
+  checkDiagonal(diagonal, userA, options);
   clear userA;
+  if isempty(options.smoothFinest)
+    options.smoothFinest = symmetric && constantNearlyNull(entrySum, diagonal);
+  end
+  if isempty(options.maxSize)
+    options.maxSize = finestMaxSize(symmetric && options.smoothFinest);
+  end
 
   H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'prolongation', {}, ...
              'transposed', {}, 'solver', {}, 'time', {}, 'options', {}, 'order', {});
@@ -483,8 +491,38 @@ function symmetric = isNearlySymmetric(A)
   symmetric = difference <= 1e-12 * scale;
 end
 
-function checkDiagonal(A, options)
-  d = full(diag(A));
+function near = constantNearlyNull(entrySum, diagonal)
+  % The constant vector is nearly in A's null space where 1' * A * 1, the
+  % sum of A's entries, is at most 16 times A's mean diagonal entry (as if
+  % at most 16 unknowns of a graph Laplacian were tied to ground, or none:
+  % a singular Laplacian). Then a right-hand side's part along that
+  % direction has a solution of large energy, sum(b) times the response to
+  % the loads where rows do not sum to zero, which the piecewise-constant
+  % prolongation represents badly at every scale around them, and the
+  % finest level's prolongation is smoothed. The graph Laplacian of 10^6
+  % random points with 1 unknown grounded takes 17 iterations without it
+  % (11 with it), with 16 grounded 17 (10), with 64 15 (10). A grid with a
+  % boundary condition that ties its edge to ground is far from the bound
+  % (2-D n x n: about n mean diagonal entries; 3-D n^3: about n^2).
+  near = sum(diagonal) > 0 && ...
+         abs(entrySum) <= 16 * sum(diagonal) / numel(diagonal);
+end
+
+function maxSize = finestMaxSize(smoothed)
+  % Korvane's size bound on the finest level unless 'maxSize' is given:
+  % 4, or 6 where its prolongation is smoothed, whose coarse operator is
+  % denser (on the graph Laplacian of 10^6 random points, 1 unknown
+  % grounded: 9 iterations in 2.3 + 1.8 s with 4, 10 in 1.7-2.1 + 1.7 s
+  % with 5, 11 in 1.5-1.6 + 1.7 s with 6, 12 in 2.1 + 1.7 s with 8, where
+  % Korvane's searches grow costly).
+  if smoothed
+    maxSize = 6;
+  else
+    maxSize = 4;
+  end
+end
+
+function checkDiagonal(d, A, options)
   if options.positiveDiagonal
     bad = find(~(d > 0), 1);
     if ~isempty(bad)
@@ -507,9 +545,11 @@ function checkDiagonal(A, options)
 end
 
 function options = parseOptions(pairs)
-  options = struct('theta', 0.25, 'maxSize', 4, 'cycle', 'K', 'smoother', 'gs', 'sweeps', 1, ...
+  % maxSize and smoothFinest empty: chosen from A (finestMaxSize,
+  % constantNearlyNull) unless given.
+  options = struct('theta', 0.25, 'maxSize', [], 'cycle', 'K', 'smoother', 'gs', 'sweeps', 1, ...
                    'coarsest', 500, 'maxLevels', 25, 'verbose', false, 'nonsymmetric', false, ...
-                   'positiveDiagonal', true, 'smoothFinest', false);
+                   'positiveDiagonal', true, 'smoothFinest', []);
   names = fieldnames(options);
   for k = 1:2:numel(pairs)
     name = pairs{k};

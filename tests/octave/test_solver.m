@@ -10,6 +10,7 @@ function test_solver()
     checkProblem(name, A, b, setupOptions);
   end
   checkHierarchy();
+  checkNearlyNullConstant();
   checkResultsLikePcg();
   checkNonsymmetric();
   checkLocalityOrder();
@@ -167,6 +168,52 @@ function checkHierarchy()
   H = amgSetup(neumannPath(20000), 'coarsest', 10);
   expect(strcmp(H(end).solver.kind, 'dense') && ~isempty(H(1).prolongation), ...
          '1-D Neumann: coarsest solve %s', H(end).solver.kind);
+end
+
+function checkNearlyNullConstant()
+  % By default the finest level's prolongation is smoothed, and aggregated
+  % with maxSize 6, where the sum of A's entries is at most 16 times its
+  % mean diagonal entry (the constant vector nearly in A's null space);
+  % 'smoothFinest' and 'maxSize' given choose for themselves, and a matrix
+  % that is not symmetric is not smoothed. H(1).options holds the choice.
+  L = delaunayLaplacian(1500);
+  n = size(L, 1);
+  % Grounding g at node 1 puts the sum at the bound when
+  % g = 16 * (trace(L) + g) / n.
+  bound = 16 * full(sum(diag(L))) / (n - 16);
+  ground = @(g) L + sparse(1, 1, g, n, n);
+  shifted = ground(1);
+  upwind = shifted + sparse(2:n, 1:n - 1, 1e-3, n, n);
+  % name, A, options, smoothed, maxSize
+  cases = {
+    '+1 on A(1,1)',                shifted,              {},                        true,  6
+    'grounded just below the bound', ground(0.99 * bound), {},                      true,  6
+    'grounded just above the bound', ground(1.01 * bound), {},                      false, 4
+    'singular',                    L,                    {},                        true,  6
+    'smoothFinest false',          shifted,              {'smoothFinest', false},   false, 4
+    'maxSize 4',                   shifted,              {'maxSize', 4},            true,  4
+    'grounded above, smoothFinest true', ground(1.01 * bound), {'smoothFinest', true}, true, 6
+    'not symmetric',               upwind,               {'nonsymmetric', true},    false, 4
+  };
+  for k = 1:size(cases, 1)
+    [name, A, options, smoothed, maxSize] = cases{k, :};
+    H = amgSetup(A, 'coarsest', 40, options{:});
+    % (Korvane's maxSize 4 makes about 3.7 unknowns an aggregate here, 6 about 5.)
+    meanSize = n / H(1).coarseSize;
+    expect(~isempty(H(1).prolongation) == smoothed && H(1).options.smoothFinest == smoothed ...
+           && H(1).options.maxSize == maxSize && (meanSize > 4.3) == (maxSize == 6), ...
+           '%s: prolongation %d x %d, options smoothFinest %d maxSize %d, %.2f unknowns an aggregate', ...
+           name, size(H(1).prolongation, 1), size(H(1).prolongation, 2), ...
+           H(1).options.smoothFinest, H(1).options.maxSize, meanSize);
+  end
+  % The smoothed level saves iterations on the shifted graph Laplacian,
+  % whose b has a large part along the near-null vector (8 against 14 here).
+  b = rand(n, 1);
+  [~, flag, ~, smoothedIterations] = amgSolve(amgSetup(shifted), b, 1e-8);
+  [~, ~, ~, plainIterations] = amgSolve(amgSetup(shifted, 'smoothFinest', false), b, 1e-8);
+  expect(flag == 0 && smoothedIterations + 4 <= plainIterations, ...
+         'the shifted Laplacian: flag %d, %d iterations against %d unsmoothed', flag, ...
+         smoothedIterations, plainIterations);
 end
 
 function checkResultsLikePcg()
