@@ -5,7 +5,8 @@ function H = amgSetup(A, varargin)
 %   operator (Plimsor), its aggregates (Korvane), and the coarse operator
 %   P' * A * P of the piecewise-constant prolongation P of the aggregates
 %   (galerkinProduct; smoothed where the strength graph is a set of paths,
-%   below), until a level is small enough for a direct solve.
+%   and on the finest level where the constant vector is nearly in A's
+%   null space, below), until a level is small enough for a direct solve.
 %   AMGSOLVE solves with it, AMGPRECONDITIONER turns it into a
 %   preconditioner for pcg, gmres or minres, AMGSUMMARY prints it.
 %
@@ -67,8 +68,10 @@ function H = amgSetup(A, varargin)
 %
 %   Options, as name-value pairs:
 %     'theta'      strength threshold of Plimsor (default 0.25);
-%     'maxSize'    Korvane's size bound on the finest level (default 4);
-%                  coarser levels use min(maxSize, 4), since their graphs
+%     'maxSize'    Korvane's size bound on the finest level (default 4, or
+%                  6 where the finest prolongation is smoothed, whose
+%                  coarse operator is denser); coarser levels use
+%                  min(maxSize, 4), since their graphs
 %                  are denser and larger bounds only cost time there;
 %     'cycle'      'K' (default): a K-cycle, two steps of a Krylov method
 %                  on each coarse level, the second only where the first
@@ -93,10 +96,15 @@ function H = amgSetup(A, varargin)
 %                  needs every diagonal entry nonzero, l1-Jacobi every row
 %                  to hold an entry;
 %     'smoothFinest'  true to smooth the finest level's prolongation too,
-%                  whatever its strength graph (default false), by the
-%                  damped Jacobi step below along all of the level's strong
-%                  couplings, its aggregates made once; for a symmetric A.
-%                  Fewer iterations for a denser second level: see below.
+%                  whatever its strength graph, by the damped Jacobi step
+%                  below along all of the level's strong couplings, its
+%                  aggregates made once; for a symmetric A. Fewer
+%                  iterations for a denser second level: see below. By
+%                  default true where the constant vector is nearly in A's
+%                  null space: where the sum of A's entries, 1' * A * 1, is
+%                  at most 16 times A's mean diagonal entry (a graph
+%                  Laplacian with at most about 16 unknowns tied to ground,
+%                  or none); else false. H(1).options holds the choice.
 %   Levels whose strength graph is a set of paths: where no row of the
 %   strength matrix holds more than two entries (the strong couplings of
 %   an anisotropic problem run along grid lines), pairs are all Korvane
@@ -123,16 +131,27 @@ function H = amgSetup(A, varargin)
 %   'smoothFinest', true applies the same step to the finest level of any
 %   symmetric A, F then holding all of its strong couplings (its aggregates
 %   made once). Its coarse operator is denser, and which way it pays
-%   depends on the graph. Measured at 10^6 unknowns (relative residual
-%   1e-8, the default against the option, taking turns): the Delaunay graph
-%   Laplacian of random points (+1 on A(1,1)) 17 iterations in 0.91 + 2.79
-%   s against 9 in 1.92 + 1.85 s (8 against 16 at 10^5), the hierarchy
-%   holding 1.38 against 2.60 times A's entries; 2-D Poisson 13 in 0.17 +
-%   0.66 s against 7 in 0.34 + 0.52 s (1.33 against 2.40 times A's
-%   entries); 3-D Poisson 12 in 0.45 + 0.73 s against 8 in 2.13 + 1.20 s
-%   (3.65 times A's entries); the anisotropic problem is smoothed on its
-%   first level either way. So the default keeps P0 there: the option buys
-%   fewer, costlier iterations for more memory.
+%   depends on the graph. Measured at 10^6 unknowns with maxSize 4
+%   (relative residual 1e-8, without the option against with it, taking
+%   turns): 2-D Poisson 13 iterations in 0.17 + 0.66 s against 7 in
+%   0.34 + 0.52 s (1.33 against 2.40 times A's entries); 3-D Poisson 12 in
+%   0.45 + 0.73 s against 8 in 2.13 + 1.20 s (3.65 times A's entries); the
+%   anisotropic problem is smoothed on its first level either way. So
+%   grids with a boundary tied to ground keep P0: the option buys fewer,
+%   costlier iterations for more memory.
+%
+%   Where the constant vector is nearly in A's null space (above), a
+%   right-hand side's part along it has a solution of large energy:
+%   sum(b) times the response to the loads at the rows that do not sum to
+%   zero, which P0 represents badly at every scale around them, so that
+%   flexible conjugate gradients spend iterations on it. The smoothed
+%   finest level resolves it. The Delaunay graph Laplacian of 10^6 random
+%   points, +1 on A(1,1) (b random, in benchSolver with the peers): 11
+%   iterations in 1.65 + 1.73 s against 17 in 0.84 + 2.75 s unsmoothed
+%   (10 against 16 at 10^5), the hierarchy beyond A 1.24 against 0.54
+%   times A's memory; with 16 unknowns grounded 10 iterations against 17, with 64
+%   10 against 15. A 1000 x 1000 grid with Neumann boundaries and +1 on
+%   A(1,1): 13 iterations in 0.61 + 0.79 s against 16 in 0.28 + 0.86 s.
 %
 %   A is taken as symmetric when A.' stores the same entries as A, bit for
 %   bit (sparseToRowStart's sixth result, from the conversion the first
