@@ -16,10 +16,10 @@ build: deps-test $(BUILD_DIR)/CMakeCache.txt
 
 # The Octave modules and what goes on the path beside them, in build/octave,
 # by the toolbox's build function alone (no CMake, no test libraries).
-# Rebuilt when a file of modules.txt's folders, or of gateways/ or toolbox/,
-# changes.
+# Rebuilt when a file of modules.txt's folders, or of gateways/, toolbox/ or
+# toolbox/private/, changes.
 MODULE_ITEMS := $(shell awk '$$1 == "module" { for (i = 4; i <= NF; i++) print $$i }' modules.txt)
-MODULE_INPUTS := modules.txt flags.txt $(wildcard gateways/* toolbox/*.m) \
+MODULE_INPUTS := modules.txt flags.txt $(wildcard gateways/* toolbox/*.m toolbox/private/*.m) \
   $(sort $(foreach item,$(MODULE_ITEMS),$(wildcard $(item)/*.?pp $(dir $(item))*.?pp)))
 
 octave: $(BUILD_DIR)/octave/.built

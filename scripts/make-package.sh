@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # make package: the Octave package OUTPUT_DIR/coarsen-<version>.tar.gz, for
 # `pkg install`. It holds DESCRIPTION, INDEX, COPYING (the licence), inst/
-# with the toolbox helpers, and src/ with the modules' sources as
-# modules.txt names them, flags.txt, the Makefile that builds them with
-# mkoctfile --mex, and the modules' help files, which that Makefile puts
-# beside the compiled modules. Needs only a shell, awk, tar and gzip.
+# with the toolbox helpers and inst/private/ with their private functions,
+# and src/ with the modules' sources as modules.txt names them, flags.txt,
+# the Makefile that builds them with mkoctfile --mex, and the modules' help
+# files, which that Makefile puts beside the compiled modules. Needs only a
+# shell, awk, tar and gzip.
 # Usage: make-package.sh PROJECT_DIR OUTPUT_DIR
 set -euo pipefail
 root=$(cd "${1:?project folder}" && pwd)
@@ -49,6 +50,11 @@ for file in "$root"/toolbox/*.m; do
     helpers="$helpers $function"
   fi
 done
+# The helpers' private functions, private to the package's folder too.
+if compgen -G "$root/toolbox/private/*.m" > /dev/null; then
+  mkdir -p "$package/inst/private"
+  cp "$root"/toolbox/private/*.m "$package/inst/private/"
+fi
 for module in $modules; do
   [ -f "$package/src/help/$module.m" ] || { echo "make-package: toolbox/$module.m is missing" >&2; exit 1; }
 done

@@ -35,15 +35,16 @@ function x = amgCycle(H, r, cycle)
 %     x = amgCycle(H, r, 'V');
 %     norm(r - A * x) / norm(r)          % well below 1
 %
-%   Errors (identifier amgCycle:<reason>): nargin, badCycle; and those of
-%   multilevelCycle (a hierarchy not as amgSetup makes it, R not of N
-%   elements).
+%   Errors (identifier amgCycle:<reason>): nargin, badHierarchy, badCycle;
+%   and those of multilevelCycle (levels not as amgSetup makes them, R not
+%   of N elements).
 %
 %   See also amgSetup, amgSolve, amgPreconditioner.
 
   if nargin < 2 || nargin > 3
     error('amgCycle:nargin', 'amgCycle: expected 2 or 3 arguments, got %d', nargin);
   end
+  checkHierarchy(H, 'amgCycle');
   if nargin < 3
     cycle = H(1).options.cycle;
   end
@@ -54,12 +55,7 @@ function x = amgCycle(H, r, cycle)
   if ~isa(r, 'double') || issparse(r)
     r = full(double(r));
   end
-  % The levels' numbering: the breadth-first order amgSetup took, where it
-  % took one (hierarchies saved before the field existed have none).
-  order = [];
-  if isfield(H, 'order')
-    order = H(1).order;
-  end
+  order = hierarchyOrder(H);   % the levels' numbering, or [] for A's own
   if ~isempty(order) && numel(r) == numel(order)
     x = zeros(numel(r), 1);
     x(order) = multilevelCycle(H, r(order), upper(cycle));

@@ -28,10 +28,7 @@ function M = amgPreconditioner(H, cycle)
   if nargin < 1 || nargin > 2
     error('amgPreconditioner:nargin', 'amgPreconditioner: expected 1 or 2 arguments, got %d', nargin);
   end
-  if ~isstruct(H) || isempty(H) || ~all(isfield(H, {'A', 'aggregate', 'solver', 'options'}))
-    error('amgPreconditioner:badHierarchy', ...
-          'amgPreconditioner: H must be a hierarchy made by amgSetup');
-  end
+  checkHierarchy(H, 'amgPreconditioner');
   if nargin < 2
     if strcmp(H(1).options.cycle, 'V')
       cycle = 'V';

@@ -60,9 +60,7 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
   if nargin < 2 || nargin > 5
     error('amgSolve:nargin', 'amgSolve: expected 2 to 5 arguments, got %d', nargin);
   end
-  if ~isstruct(H) || isempty(H) || ~all(isfield(H, {'A', 'aggregate', 'solver', 'options'}))
-    error('amgSolve:badHierarchy', 'amgSolve: H must be a hierarchy made by amgSetup');
-  end
+  checkHierarchy(H, 'amgSolve');
   A = H(1).A;
   n = size(A, 1);
   if ~isnumeric(b) || ~isreal(b) || ~isvector(b) || numel(b) ~= n
@@ -94,12 +92,7 @@ function [x, flag, relres, iter, resvec] = amgSolve(H, b, tol, maxit, x0)
   end
 
   verbose = H(1).options.verbose;
-  % The levels' numbering: the breadth-first order amgSetup took, where it
-  % took one (hierarchies saved before the field existed have none).
-  order = [];
-  if isfield(H, 'order')
-    order = H(1).order;
-  end
+  order = hierarchyOrder(H);   % the levels' numbering, or [] for A's own
   if ~isempty(order)
     b = b(order);
     x = x(order);

@@ -49,7 +49,7 @@ function info = amgSummary(H)
   end
   % The breadth-first order of the finest level's unknowns, where amgSetup
   % took one (hierarchies saved before it have neither field).
-  ordered = isfield(H, 'order') && ~isempty(H(1).order);
+  ordered = ~isempty(hierarchyOrder(H));
   orderTime = 0;
   if isfield(H(1).time, 'order')
     orderTime = H(1).time.order;

@@ -105,6 +105,18 @@ function buildModules(outputFolder, moduleNames, extraFlags)
   for file = [strcat(built, '.m'), others]
     copyfile(fullfile(toolboxFolder, file{1}), outputFolder);
   end
+  % The helpers' own private functions, in a private folder beside them.
+  privateListing = dir(fullfile(toolboxFolder, 'private', '*.m'));
+  privateFolder = fullfile(outputFolder, 'private');
+  if ~isempty(privateListing) && ~exist(privateFolder, 'dir')
+    [made, message] = mkdir(privateFolder);
+    if ~made
+      error('buildModules:badFolder', 'buildModules: cannot create %s: %s', privateFolder, message);
+    end
+  end
+  for file = {privateListing.name}
+    copyfile(fullfile(toolboxFolder, 'private', file{1}), privateFolder);
+  end
   fprintf('buildModules: built %s into %s\n', strjoin(built, ', '), outputFolder);
   fprintf('buildModules: to use them, addpath(''%s'')\n', outputFolder);
 end

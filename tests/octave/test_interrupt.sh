@@ -8,31 +8,31 @@ set -u
 modules=${1:?usage: test_interrupt.sh MODULE_FOLDER TEST_FOLDER}
 tests=${2:?usage: test_interrupt.sh MODULE_FOLDER TEST_FOLDER}
 rounds=2
+source "$(dirname "$0")/interrupt_session.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The calls would run for minutes: SIGKILL bounds the whole session.
-timeout -s KILL 120 octave-cli --no-history --no-gui --norc --path "$modules" --path "$tests" \
+launched=$SECONDS
+timeout -s KILL "$interrupt_session_limit" octave-cli --no-history --no-gui --norc --path "$modules" --path "$tests" \
   --eval "interruptedSession('$work', $rounds)" > "$work/output" 2>&1 &
 session=$!
-# Waits up to $2 seconds for file $1; false if it never comes.
-await() {
-  for _ in $(seq 1 $(($2 * 20))); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+reach=$((launched + interrupt_reach_limit))
 status=0
 for round in $(seq 1 $rounds); do
-  if ! await "$work/started$round" 60; then
-    echo "FAIL: round $round: the call never started"; status=1; break
+  if ! await_text "$work/started$round" . "$reach" "$session"; then
+    echo "FAIL: round $round: the call never started (octave-cli ended, or took over $interrupt_reach_limit s)"; status=1; break
   fi
   octave=$(head -n 1 "$work/started$round")
+  if ! await_mapped "$octave" Korvane "$reach"; then
+    echo "FAIL: round $round: octave-cli did not load Korvane.mex (it ended, or took over $interrupt_reach_limit s)"; status=1; break
+  fi
   sleep 0.5  # well inside the call
   sent=$(date +%s.%N)
   kill -INT "$octave"
-  if ! await "$work/ended$round" 10; then
-    echo "FAIL: round $round: the call did not end within 10 s of SIGINT"; status=1; break
+  if ! await_text "$work/ended$round" . $((SECONDS + interrupt_end_limit)) "$session"; then
+    echo "FAIL: round $round: the call did not end within $interrupt_end_limit s of SIGINT"; status=1
+    kill -KILL "$octave" 2>/dev/null
+    break
   fi
   read -r ended identifier < "$work/ended$round"
   latency=$(awk -v ended="$ended" -v sent="$sent" 'BEGIN { printf "%.3f", ended - sent }')
@@ -44,7 +44,7 @@ for round in $(seq 1 $rounds); do
     echo "FAIL: round $round: the call ended $latency s after SIGINT, not within a second"; status=1
   fi
 done
-wait "$session"
+wait "$session" 2>/dev/null
 exit_status=$?
 cat "$work/output"
 if [ "$exit_status" -ne 0 ]; then

@@ -2,7 +2,8 @@
 # The Octave package end to end: make-package.sh writes it; pkg installs it
 # into a scratch prefix with a package list of its own (HOME points into the
 # scratch folder too, so the user's packages are never read or written); a
-# new octave-cli loads it, runs the README example and checks that the
+# new octave-cli loads it, runs the README example and a solve (whose helpers
+# call the package's private functions) and checks that the
 # modules are the package's own and that `help Korvane` prints the module's
 # help; the labels must equal those of the modules built in the tree; then
 # the package is removed.
@@ -43,7 +44,22 @@ octave "$scratch pkg load coarsen;
   if isempty(strfind(text, 'Aggregates of a weighted graph, grown around seeds'))
     error('test_package: help Korvane printed:\n%s', text);
   end
-  disp('test_package: the package''s modules ran the README example, help Korvane printed');"
+  % The solver's helpers call private functions of the package's folder: a
+  % scattered numbering of a grid (k * 7919 mod 10001 over k = 1..10000) is
+  % set up in breadth-first order, which amgSolve maps back.
+  [~, p] = sort(mod((1:10000)' * 7919, 10001));
+  S = gallery('poisson', 100);
+  S = S(p, p);
+  H = amgSetup(S);
+  b = S * ones(10000, 1);
+  [x, flag] = amgSolve(H, b);
+  if isempty(H(1).order) || flag ~= 0 || norm(b - S * x) > 1e-8 * norm(b)
+    error('test_package: amgSolve of the package gave flag %d, relative residual %g', flag, norm(b - S * x) / norm(b));
+  end
+  if exist('hierarchyOrder') ~= 0
+    error('test_package: the helpers'' private functions are on the path');
+  end
+  disp('test_package: the package''s modules ran the README example and a solve, help Korvane printed');"
 
 octave "addpath('$modules'); A = gallery('poisson', 30);
   expected = findAggregates(A, 'maxSize', 4, 'symmetric', true);

@@ -444,6 +444,7 @@ function checkErrors()
     @() amgSolve(H, b, 1e-8, 2.5),                   'amgSolve:badMaxit'
     @() amgCycle(H),                                 'amgCycle:nargin'
     @() amgCycle(H, b, 'X'),                         'amgCycle:badCycle'
+    @() amgCycle(1, b),                              'amgCycle:badHierarchy'
     @() amgPreconditioner(),                         'amgPreconditioner:nargin'
     @() amgPreconditioner(1),                        'amgPreconditioner:badHierarchy'
     @() amgPreconditioner(H, 'F'),                   'amgPreconditioner:badCycle'
