@@ -16,8 +16,6 @@ function test_multilevel_cycle()
   e = ones(40, 1);
   T = spdiags([-e 2 * e -e], -1:1, 40, 40);
   anisotropic = kron(speye(40), T) + 0.01 * kron(T, speye(40));
-  % The Neumann grid's constants are in its null space: its finest
-  % prolongation is smoothed too.
   few = {'coarsest', 30};
   % name, A, setup options, the coarsest solve expected, smoothed prolongations
   cases = {
@@ -27,7 +25,7 @@ function test_multilevel_cycle()
     'anisotropic, smoothed prolongation', anisotropic, few,                                  'cholesky', true
     'not symmetric',                     unsymmetric, [few, {'nonsymmetric', true}],         'dense', false
     'not symmetric, one level (LU)',     largeUnsymmetric, {'coarsest', 3000, 'nonsymmetric', true}, 'lu', false
-    'Neumann (pseudo-inverse)',          neumann,     few,                                   'dense', true
+    'Neumann (pseudo-inverse)',          neumann,     few,                                   'dense', false
   };
   for k = 1:size(cases, 1)
     [name, A, options, kind, smoothed] = cases{k, :};
