@@ -13,6 +13,7 @@
 #include "ring_queue.hpp"
 #include "row_last_table.hpp"
 #include "row_start_matrix.hpp"
+#include "seed_lookahead.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -49,6 +50,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& call
     NodeList current = createNodeList(listCapacity);
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
     workspace.branchFreeWeights = sumsWeightsWithoutBranch(degree.data(), n);
+    const bool lookingAhead = looksAheadOfSeeds(n);
 
     // 4. One aggregate per seed until no free node is left in any bucket.
     //    The seeds are at most n + nnz, and so is the work of all pendant
@@ -57,6 +59,9 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& call
     //    count their work on the interrupt check.
     for (int32_t seed = nextSeed(buckets, labels); seed != noNode;
          seed = nextSeed(buckets, labels)) {
+        if (lookingAhead) {
+            lookAheadOfSeeds(buckets, graph, labels, degree.data());
+        }
         resetNodeList(best);
         resetNodeList(current);
         if (degree[static_cast<size_t>(seed - 1)] == 1) {

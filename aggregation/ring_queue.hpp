@@ -50,6 +50,23 @@ inline int32_t pop(RingQueue& queue) {
     return queue.items[static_cast<size_t>(queue.head)];
 }
 
+/// The item that the (k+1)-th pop would give (k = 0: the next one), without
+/// popping; noNode when the queue holds k items or fewer (and for k < 0).
+inline int32_t queuedAhead(const RingQueue& queue, int32_t k) {
+    int32_t held = queue.tail - queue.head;
+    if (queue.full) {
+        held = queue.capacity;
+    } else if (held < 0) {
+        held += queue.capacity;
+    }
+    if (k < 0 || k >= held) {
+        return noNode;
+    }
+    // head + 1 + k < 2 capacity: one wrap at most, in 64 bits near 2^31.
+    const int64_t slot = static_cast<int64_t>(queue.head) + 1 + k;
+    return queue.items[static_cast<size_t>(slot < queue.capacity ? slot : slot - queue.capacity)];
+}
+
 /// Doubles the capacity and keeps, in order, only the items whose label is
 /// free (0); the survivors lie in slots 1..count, tail = count, head = 0,
 /// full false. labels: n elements, read. A capacity of 2^30 or more cannot

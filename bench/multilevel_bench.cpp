@@ -279,7 +279,7 @@ void AppliedCycle(benchmark::State& state, coarsen::CycleShape shape) {
     coarsen::InterruptCheck never;
     coarsen::MultilevelCycle<Index> cycle(h.levels, shape, never);
     for (auto _ : state) {
-        cycle.apply(problem().b.data(), z.data());
+        cycle.apply(problem().b.data(), z.data(), nullptr);
         benchmark::ClobberMemory();
     }
     report(state);
@@ -291,7 +291,7 @@ void AppliedCycleNarrow(benchmark::State& state, coarsen::CycleShape shape) {
     coarsen::InterruptCheck never;
     coarsen::MultilevelCycle<int32_t> cycle(narrowHierarchy().levels(), shape, never);
     for (auto _ : state) {
-        cycle.apply(problem().b.data(), z.data());
+        cycle.apply(problem().b.data(), z.data(), nullptr);
         benchmark::ClobberMemory();
     }
     report(state);

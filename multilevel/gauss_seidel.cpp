@@ -79,13 +79,18 @@ Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, 
 // for the row before, so both leave the chain from row to row. Going
 // forward, each diagonal is checked first (a pass stops at the first row
 // without a usable one); going back the forward pass of the same sweep
-// has checked them all. With `rest` (going back only), each column j is
-// also taken off rest (which holds b) once x[j] is final: the residual's
-// products in level_products.hpp's order, while the column is at hand.
+// has checked them all. With `rest` (going back only), the residual in
+// `order` as gauss_seidel.hpp says: by rows, row i + bandwidth once row i
+// is final (a fixed lag keeps the pass free of branches that depend on the
+// pattern), and the first rows after the pass; by columns, rest holds b
+// when the pass starts.
 template <bool forward, typename Index>
-int32_t pass(const CompressedColumns<Index>& a, const double* b, double* x, double* rest) {
+int32_t pass(const CompressedColumns<Index>& a, const double* b, double* x, double* rest,
+             ResidualOrder order, int32_t bandwidth) {
     const int32_t n = a.n;
     double previous = 0.0;  // before the first row of a pass: read by no row
+    const bool byRows = !forward && rest != nullptr && order == ResidualOrder::byRows;
+    const bool byColumns = !forward && rest != nullptr && !byRows;
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = forward ? k : n - 1 - k;
         const Index first = a.columnStart[i];
@@ -98,10 +103,18 @@ int32_t pass(const CompressedColumns<Index>& a, const double* b, double* x, doub
         previous = relaxRow<forward>(a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last},
                                      1.0 / a.value[diagonal], previous);
         x[i] = previous;
-        if (!forward && rest != nullptr) {
+        if (byColumns) {
             for (Index e = first; e < last; ++e) {
                 rest[a.rowIndex[e]] -= a.value[e] * previous;
             }
+        } else if (byRows && int64_t{i} + bandwidth < n) {
+            const size_t m = static_cast<size_t>(i) + static_cast<size_t>(bandwidth);
+            rest[m] = rowResidual(a, b, x, m);
+        }
+    }
+    if (byRows) {
+        for (int32_t m = std::min(n, bandwidth); m-- > 0;) {
+            rest[m] = rowResidual(a, b, x, static_cast<size_t>(m));
         }
     }
     return allDiagonalsNonzero;
@@ -110,27 +123,48 @@ int32_t pass(const CompressedColumns<Index>& a, const double* b, double* x, doub
 }  // namespace
 
 template <typename Index>
+int32_t bandwidthOf(const CompressedColumns<Index>& a) {
+    int64_t widest = 0;
+    for (int32_t j = 0; j < a.n; ++j) {
+        const Index first = a.columnStart[j];
+        const Index last = a.columnStart[j + 1];
+        if (first < last) {
+            widest = std::max({widest, int64_t{j} - static_cast<int64_t>(a.rowIndex[first]),
+                               static_cast<int64_t>(a.rowIndex[last - 1]) - j});
+        }
+    }
+    return static_cast<int32_t>(widest);
+}
+
+template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x) {
-    const int32_t row = pass<true>(a, b, x, nullptr);
+    const ResidualOrder none = ResidualOrder::byRows;  // no residual formed
+    const int32_t row = pass<true>(a, b, x, nullptr, none, 0);
     if (row == allDiagonalsNonzero) {
-        pass<false>(a, b, x, nullptr);
+        pass<false>(a, b, x, nullptr, none, 0);
     }
     return row;
 }
 
 template <typename Index>
 int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
-                                              double* x, double* rest) {
-    const int32_t row = pass<true>(a, b, x, nullptr);
+                                              double* x, double* rest, ResidualOrder order,
+                                              int32_t bandwidth) {
+    const int32_t row = pass<true>(a, b, x, nullptr, order, bandwidth);
     if (row == allDiagonalsNonzero) {
-        std::copy(b, b + a.n, rest);
-        pass<false>(a, b, x, rest);
+        if (order == ResidualOrder::byColumnsDescending) {
+            std::copy(b, b + a.n, rest);
+        }
+        pass<false>(a, b, x, rest, order, bandwidth);
     }
     return row;
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
+template int32_t bandwidthOf(const CompressedColumns<int32_t>&);
+template int32_t bandwidthOf(const CompressedColumns<size_t>&);
+template int32_t bandwidthOf(const CompressedColumns<int64_t>&);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&, const double*,
                                            double*);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const double*,
@@ -138,10 +172,13 @@ template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, con
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
                                            double*);
 template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
-                                                       const double*, double*, double*);
+                                                       const double*, double*, double*,
+                                                       ResidualOrder, int32_t);
 template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
-                                                       const double*, double*, double*);
+                                                       const double*, double*, double*,
+                                                       ResidualOrder, int32_t);
 template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
-                                                       const double*, double*, double*);
+                                                       const double*, double*, double*,
+                                                       ResidualOrder, int32_t);
 
 }  // namespace coarsen

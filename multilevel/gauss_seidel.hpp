@@ -7,11 +7,18 @@
 #include <cstdint>
 
 #include "compressed_columns.hpp"
+#include "level_products.hpp"
 
 namespace coarsen {
 
 /// What symmetricGaussSeidelSweep returns when every diagonal is usable.
 constexpr int32_t allDiagonalsNonzero = -1;
+
+/// How far from the diagonal `a` stores entries: the largest |i - j| of a
+/// stored A(i, j), found from each column's first and last rows (0 for a
+/// matrix without entries).
+template <typename Index>
+int32_t bandwidthOf(const CompressedColumns<Index>& a);
 
 /// One sweep: a forward pass over the rows i = 0 .. n-1, then a backward
 /// pass i = n-1 .. 0, each setting
@@ -34,14 +41,21 @@ template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x);
 
 /// The same sweep, which also leaves in `rest` (n elements, not overlapping
-/// b or x) the residual b - A x of the x it returns, summed as
-/// subtractByColumnsDescending (level_products.hpp) sums it: each column is
-/// taken off as soon as the backward pass has made its x[j] final, while
-/// the sweep has the column at hand, which spares the residual its own
-/// pass over A. Returns as symmetricGaussSeidelSweep; after a bad diagonal
-/// rest is undefined.
+/// b or x) the residual b - A x of the x it returns, summed in `order`
+/// (level_products.hpp) while the backward pass has A's columns at hand,
+/// which spares the residual its own pass over A from memory:
+///  - byRows, each column of `a` read as its row, as the sweep reads it:
+///    row m is formed once every x[j] it reads is final, when the pass has
+///    reached row m - bandwidth (at least bandwidthOf(a)), so that on a
+///    matrix of narrow bandwidth the column is still in the cache;
+///  - byColumnsDescending, the product of `a` itself (so A must be
+///    symmetric for it to be the sweep's residual): each column is taken
+///    off as soon as the pass has made its x[j] final.
+/// Returns as symmetricGaussSeidelSweep; after a bad diagonal rest is
+/// undefined.
 template <typename Index>
 int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
-                                              double* x, double* rest);
+                                              double* x, double* rest, ResidualOrder order,
+                                              int32_t bandwidth);
 
 }  // namespace coarsen

@@ -34,11 +34,43 @@ void multiply(const CompressedColumns<Index>& a, const double* x, double* y) {
     }
 }
 
-/// rest = b - A x, the residual of the cycle: rest = b, then over the
-/// columns j = n-1 .. 0 and their stored rows i ascending, rest[i] =
-/// rest[i] - A(i, j) * x[j]. (Going back over the columns is what lets a
-/// backward Gauss-Seidel pass form it as it makes each x[j] final,
-/// gauss_seidel.hpp.) rest must not overlap b or x.
+/// The two orders in which a level's residual b - A x is summed
+/// (multilevel_cycle.hpp says which a level takes).
+enum class ResidualOrder {
+    byRows,              ///< residualByRows
+    byColumnsDescending  ///< subtractByColumnsDescending
+};
+
+/// Row i of b - A x, reading column i of `rows` as row i of A (A itself
+/// for a symmetric A, else A'): t = b[i], then t = t - A(i, j) * x[j] over
+/// the column's stored entries in storage order (j ascending).
+template <typename Index>
+inline double rowResidual(const CompressedColumns<Index>& rows, const double* b, const double* x,
+                          size_t i) {
+    double t = b[i];
+    const Index last = rows.columnStart[i + 1];
+    for (Index e = rows.columnStart[i]; e < last; ++e) {
+        t -= rows.value[e] * x[rows.rowIndex[e]];
+    }
+    return t;
+}
+
+/// rest = b - A x, each row as rowResidual sums it over `rows` (which a
+/// backward Gauss-Seidel pass can form as it goes, gauss_seidel.hpp). rest
+/// must not overlap b or x.
+template <typename Index>
+void residualByRows(const CompressedColumns<Index>& rows, const double* b, const double* x,
+                    double* rest) {
+    const size_t n = static_cast<size_t>(rows.n);
+    for (size_t i = 0; i < n; ++i) {
+        rest[i] = rowResidual(rows, b, x, i);
+    }
+}
+
+/// rest = b - A x over A's columns: rest = b, then over the columns
+/// j = n-1 .. 0 and their stored rows i ascending, rest[i] = rest[i] -
+/// A(i, j) * x[j] (which a backward Gauss-Seidel pass can form as it makes
+/// each x[j] final, gauss_seidel.hpp). rest must not overlap b or x.
 template <typename Index>
 void subtractByColumnsDescending(const CompressedColumns<Index>& a, const double* b,
                                  const double* x, double* rest) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "breadth_first_order.hpp"
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
 #include "level_products.hpp"
@@ -21,6 +22,8 @@ struct LevelVectors {
     // The coarse steps of 'K' (c, v, rest, d, w) and of 'W' (rest, d, w).
     WorkingVector<double> c, v, rest, d, w;
     L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
+    ResidualOrder residual = ResidualOrder::byRows;
+    int32_t bandwidth = 0;  // of the operator its sweeps read
 };
 
 template <typename Index>
@@ -51,35 +54,46 @@ class Cycle {
                 vectors.jacobi.rowAbsSum.resize(n);
                 vectors.jacobi.product.resize(n);
             }
+            vectors.residual = level.residual == LevelResidual::byRows ? ResidualOrder::byRows
+                               : level.residual == LevelResidual::byColumnsDescending
+                                   ? ResidualOrder::byColumnsDescending
+                                   : residualOrderOf(level.a, interrupt);
+            if (!level.coarsest && level.smoother == LevelSmoother::gaussSeidel) {
+                vectors.bandwidth = bandwidthOf(rowsOf(level));
+            }
         }
     }
 
-    // x = the cycle of level k applied to r.
-    void at(size_t k, const double* r, double* x) {
+    // x = the cycle of level k applied to r; with `rest`, also
+    // rest = r - A x of the x returned, in the level's residual order.
+    void at(size_t k, const double* r, double* x, double* rest) {
         const CycleLevel<Index>& level = levels_[k];
         LevelVectors& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(level.a.n);
         countWork(interrupt_, workOf(level));
         if (level.coarsest) {
             directSolve(level.solve, r, x, vectors.scratch.data());
+            if (rest != nullptr) {
+                residual(k, r, x, rest);
+            }
             return;
         }
         std::fill(x, x + n, 0.0);
-        double* rest = vectors.scratch.data();
-        smoothWithResidual(k, r, x, rest);
+        double* smoothedRest = vectors.scratch.data();
+        smoothWithResidual(k, r, x, smoothedRest);
         LevelVectors& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
         if (level.hasProlongation) {
-            restrictByColumns(level, rest, coarseR);
+            restrictByColumns(level, smoothedRest, coarseR);
         } else {
             std::fill(coarseR, coarseR + level.coarseSize, 0.0);
             for (size_t i = 0; i < n; ++i) {
-                coarseR[aggregateOf(level, i)] += rest[i];
+                coarseR[aggregateOf(level, i)] += smoothedRest[i];
             }
         }
         if (shape_ == CycleShape::v || levels_[k + 1].coarsest) {
-            at(k + 1, coarseR, coarseX);
+            at(k + 1, coarseR, coarseX, nullptr);
         } else if (shape_ == CycleShape::w) {
             twoCycles(k + 1, coarseR, coarseX);
         } else if (!level.hasTransposed) {
@@ -88,18 +102,28 @@ class Cycle {
             residualSteps(k + 1, coarseR, coarseX);
         }
         if (level.hasProlongation) {
-            prolongByColumns(level, coarseX, rest, x);  // rest is free again
+            prolongByColumns(level, coarseX, smoothedRest, x);  // smoothedRest is free again
         } else {
             for (size_t i = 0; i < n; ++i) {
                 x[i] = x[i] + coarseX[aggregateOf(level, i)];
             }
         }
-        smooth(k, r, x, level.sweeps);
+        if (rest != nullptr) {
+            smoothWithResidual(k, r, x, rest);
+        } else {
+            smooth(k, r, x, level.sweeps);
+        }
     }
 
   private:
     static int64_t workOf(const CycleLevel<Index>& level) {
         return static_cast<int64_t>(level.a.n) + static_cast<int64_t>(level.a.entryCount());
+    }
+
+    // The level's operator by rows, column i serving as row i: A itself on
+    // a symmetric level, else the transpose it keeps.
+    static const CompressedColumns<Index>& rowsOf(const CycleLevel<Index>& level) {
+        return level.hasTransposed ? level.transposed : level.a;
     }
 
     static size_t aggregateOf(const CycleLevel<Index>& level, size_t i) {
@@ -147,25 +171,36 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            requireDiagonals(k, symmetricGaussSeidelSweep(
-                                    level.hasTransposed ? level.transposed : level.a, b, x));
+            requireDiagonals(k, symmetricGaussSeidelSweep(rowsOf(level), b, x));
         }
     }
 
-    // The level's sweeps, then rest = b - A x (level_products.hpp). Where the
-    // last sweep is Gauss-Seidel on A itself, that sweep forms rest as it
-    // goes, and A is read once less.
+    // rest = b - A x in the level's residual order.
+    void residual(size_t k, const double* b, const double* x, double* rest) const {
+        const CycleLevel<Index>& level = levels_[k];
+        if (vectors_[k].residual == ResidualOrder::byRows) {
+            residualByRows(rowsOf(level), b, x, rest);
+        } else {
+            subtractByColumnsDescending(level.a, b, x, rest);
+        }
+    }
+
+    // The level's sweeps, then rest = b - A x in its residual order. Where
+    // the last sweep is Gauss-Seidel (on A itself for the order by
+    // columns), that sweep forms rest as it goes, and A is read once less.
     void smoothWithResidual(size_t k, const double* b, double* x, double* rest) {
         const CycleLevel<Index>& level = levels_[k];
-        if (level.smoother != LevelSmoother::gaussSeidel || level.hasTransposed ||
-            level.sweeps == 0) {
+        const ResidualOrder order = vectors_[k].residual;
+        if (level.smoother != LevelSmoother::gaussSeidel || level.sweeps == 0 ||
+            (order == ResidualOrder::byColumnsDescending && level.hasTransposed)) {
             smooth(k, b, x, level.sweeps);
-            subtractByColumnsDescending(level.a, b, x, rest);
+            residual(k, b, x, rest);
             return;
         }
         smooth(k, b, x, level.sweeps - 1);
         countWork(interrupt_, workOf(level));
-        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(level.a, b, x, rest));
+        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(rowsOf(level), b, x, rest, order,
+                                                                  vectors_[k].bandwidth));
     }
 
     static void requireDiagonals(size_t k, int32_t row) {
@@ -174,20 +209,51 @@ class Cycle {
         }
     }
 
-    // x = cycle(r); x = x + cycle(r - A x).
-    void twoCycles(size_t k, const double* r, double* x) {
-        const CycleLevel<Index>& level = levels_[k];
+    // The first of the coarse steps, shared by both kinds: c = cycle(r)
+    // and v = A c, taken as r - (the residual the cycle left), in one pass
+    // with r' r and two dot products of v (each summed as dot sums it:
+    // c' v and c' r for CG, v' v and v' r for GCR).
+    struct FirstStep {
+        double rr = 0.0, first = 0.0, second = 0.0;
+    };
+    FirstStep firstStep(size_t k, const double* r, bool conjugate) {
         LevelVectors& vectors = vectors_[k];
-        const size_t n = static_cast<size_t>(level.a.n);
-        double* product = vectors.w.data();
+        const size_t n = static_cast<size_t>(levels_[k].a.n);
+        double* c = vectors.c.data();
+        double* v = vectors.v.data();
+        at(k, r, c, v);
+        FirstStep sums;
+        for (size_t i = 0; i < n; ++i) {
+            const double vi = r[i] - v[i];
+            v[i] = vi;
+            sums.rr += r[i] * r[i];
+            sums.first += (conjugate ? c[i] : vi) * vi;
+            sums.second += (conjugate ? c[i] : vi) * r[i];
+        }
+        return sums;
+    }
+
+    // rest = r - step * v; returns rest' rest.
+    static double residualAfter(const double* r, double step, const double* v, double* rest,
+                                size_t n) {
+        double squares = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double ri = r[i] - step * v[i];
+            rest[i] = ri;
+            squares += ri * ri;
+        }
+        return squares;
+    }
+
+    // x = cycle(r); x = x + cycle(r - A x), r - A x the residual the first
+    // cycle left.
+    void twoCycles(size_t k, const double* r, double* x) {
+        LevelVectors& vectors = vectors_[k];
+        const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* rest = vectors.rest.data();
         double* second = vectors.d.data();
-        at(k, r, x);
-        multiply(level.a, x, product);
-        for (size_t i = 0; i < n; ++i) {
-            rest[i] = r[i] - product[i];
-        }
-        at(k, rest, second);
+        at(k, r, x, rest);
+        at(k, rest, second, nullptr);
         for (size_t i = 0; i < n; ++i) {
             x[i] = x[i] + second[i];
         }
@@ -196,35 +262,36 @@ class Cycle {
     // One or two flexible CG steps on A x = r from zero, each preconditioned
     // by the level's cycle.
     void conjugateSteps(size_t k, const double* r, double* x) {
-        const CycleLevel<Index>& level = levels_[k];
         LevelVectors& vectors = vectors_[k];
-        const size_t n = static_cast<size_t>(level.a.n);
+        const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* c = vectors.c.data();
         double* v = vectors.v.data();
         double* rest = vectors.rest.data();
         double* d = vectors.d.data();
         double* w = vectors.w.data();
-        at(k, r, c);
-        multiply(level.a, c, v);
-        const double rho1 = dot(c, v, n);
-        const double alpha1 = dot(c, r, n);
+        const FirstStep sums = firstStep(k, r, true);
+        const double rho1 = sums.first;
+        const double alpha1 = sums.second;
         if (!(rho1 > 0)) {
             std::copy(c, c + n, x);  // nothing to minimise along c
             return;
         }
         const double step1 = alpha1 / rho1;
-        for (size_t i = 0; i < n; ++i) {
-            rest[i] = r[i] - step1 * v[i];
-        }
-        if (dot(rest, rest, n) <= 0.0625 * dot(r, r, n)) {  // |rest| <= |r| / 4
+        if (residualAfter(r, step1, v, rest, n) <= 0.0625 * sums.rr) {  // |rest| <= |r| / 4
             scale(step1, c, x, n);
             return;
         }
-        at(k, rest, d);
-        multiply(level.a, d, w);
-        const double gamma = dot(d, v, n);
-        const double beta = dot(d, w, n);
-        const double alpha2 = dot(d, rest, n);
+        at(k, rest, d, w);
+        double gamma = 0.0;
+        double beta = 0.0;
+        double alpha2 = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double wi = rest[i] - w[i];  // A d
+            w[i] = wi;
+            gamma += d[i] * v[i];
+            beta += d[i] * wi;
+            alpha2 += d[i] * rest[i];
+        }
         const double rho2 = beta - gamma * gamma / rho1;
         if (!(rho2 > 0)) {
             scale(step1, c, x, n);
@@ -240,39 +307,43 @@ class Cycle {
     // The same for a level that is not symmetric: one or two steps that
     // minimise the residual's norm over the cycle's corrections.
     void residualSteps(size_t k, const double* r, double* x) {
-        const CycleLevel<Index>& level = levels_[k];
         LevelVectors& vectors = vectors_[k];
-        const size_t n = static_cast<size_t>(level.a.n);
+        const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* c = vectors.c.data();
         double* v = vectors.v.data();
         double* rest = vectors.rest.data();
         double* d = vectors.d.data();
         double* w = vectors.w.data();
-        at(k, r, c);
-        multiply(level.a, c, v);
-        const double vv = dot(v, v, n);
+        const FirstStep sums = firstStep(k, r, false);
+        const double vv = sums.first;
         if (!(vv > 0)) {
             std::copy(c, c + n, x);
             return;
         }
-        const double alpha1 = dot(v, r, n) / vv;
-        for (size_t i = 0; i < n; ++i) {
-            rest[i] = r[i] - alpha1 * v[i];
-        }
+        const double alpha1 = sums.second / vv;
         scale(alpha1, c, x, n);
-        if (dot(rest, rest, n) <= 0.0625 * dot(r, r, n)) {
+        if (residualAfter(r, alpha1, v, rest, n) <= 0.0625 * sums.rr) {
             return;
         }
-        at(k, rest, d);
-        multiply(level.a, d, w);
-        const double projection = dot(v, w, n) / vv;
+        at(k, rest, d, w);
+        double vw = 0.0;
         for (size_t i = 0; i < n; ++i) {
-            w[i] = w[i] - projection * v[i];
-            d[i] = d[i] - projection * c[i];
+            const double wi = rest[i] - w[i];  // A d
+            w[i] = wi;
+            vw += v[i] * wi;
         }
-        const double ww = dot(w, w, n);
+        const double projection = vw / vv;
+        double ww = 0.0;
+        double wRest = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double wi = w[i] - projection * v[i];
+            w[i] = wi;
+            d[i] = d[i] - projection * c[i];
+            ww += wi * wi;
+            wRest += wi * rest[i];
+        }
         if (ww > 0) {
-            const double onD = dot(w, rest, n) / ww;
+            const double onD = wRest / ww;
             for (size_t i = 0; i < n; ++i) {
                 x[i] = x[i] + onD * d[i];
             }
@@ -294,6 +365,14 @@ class Cycle {
 }  // namespace
 
 template <typename Index>
+ResidualOrder residualOrderOf(const CompressedColumns<Index>& a, InterruptCheck& interrupt) {
+    constexpr int64_t reach = 1024;
+    return scatteredNumbering(countDiagonalDistance(a, reach, interrupt))
+               ? ResidualOrder::byColumnsDescending
+               : ResidualOrder::byRows;
+}
+
+template <typename Index>
 struct MultilevelCycle<Index>::Work {
     Cycle<Index> cycle;
 };
@@ -307,19 +386,22 @@ template <typename Index>
 MultilevelCycle<Index>::~MultilevelCycle() = default;
 
 template <typename Index>
-void MultilevelCycle<Index>::apply(const double* r, double* z) {
-    work_->cycle.at(0, r, z);
+void MultilevelCycle<Index>::apply(const double* r, double* z, double* rest) {
+    work_->cycle.at(0, r, z, rest);
 }
 
 template <typename Index>
 void multilevelCycle(const std::vector<CycleLevel<Index>>& levels, CycleShape shape,
                      const double* r, double* z, InterruptCheck& interrupt) {
     MultilevelCycle<Index> cycle(levels, shape, interrupt);
-    cycle.apply(r, z);
+    cycle.apply(r, z, nullptr);
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
+template ResidualOrder residualOrderOf(const CompressedColumns<int32_t>&, InterruptCheck&);
+template ResidualOrder residualOrderOf(const CompressedColumns<size_t>&, InterruptCheck&);
+template ResidualOrder residualOrderOf(const CompressedColumns<int64_t>&, InterruptCheck&);
 template class MultilevelCycle<int32_t>;
 template class MultilevelCycle<size_t>;
 template class MultilevelCycle<int64_t>;

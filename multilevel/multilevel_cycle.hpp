@@ -16,15 +16,27 @@
 // takes one cycle.
 //
 // Every sum has one order, so the result is the same bits on every machine:
-//  - products A x and dot products u' v as level_products.hpp sums them;
-//  - the residual r - A x after the smoothing from zero: t = r, then over
-//    the columns j descending, t(i) = t(i) - A(i, j) * x(j)
-//    (level_products.hpp; a level whose last sweep is Gauss-Seidel on A
-//    itself forms it within that sweep);
+//  - dot products u' v as level_products.hpp sums them;
+//  - every residual r - A x of a level (after the smoothing from zero,
+//    after the smoothing that ends a cycle where the caller asks for it),
+//    in the level's residual order (level_products.hpp): by rows, A's row
+//    i read as column i of A, or of A' on a level that keeps it; or over
+//    A's columns descending. A level's order is residualOrderOf(A) unless
+//    the level names one: by columns where A's numbering shows no locality,
+//    by rows elsewhere. (Summed by rows, a residual formed within the last
+//    sweep reads each column again moments after the sweep did; but in a
+//    numbering without locality its reads of x wait on memory at random
+//    places, where the columns' writes do not.) A level whose last sweep is
+//    Gauss-Seidel forms it within that sweep, by columns on a symmetric
+//    level only;
+//  - the products A c and A d of the coarse steps ('K'), and A x of the
+//    first of two cycles ('W'), are r - s, s the residual r - A x that the
+//    cycle of c, d or x left;
 //  - restriction: c = 0, then c(aggregate(i)) = c(aggregate(i)) + t(i) for
 //    i ascending; with P, c(j) = 0, then c(j) = c(j) + P(i, j) * t(i) over
 //    column j's stored rows i ascending;
-//  - prolongation with P: y = P c as A x is formed, then x(i) = x(i) + y(i);
+//  - prolongation with P: y = P c as level_products.hpp forms A x, then
+//    x(i) = x(i) + y(i);
 //  - the smoothers as their modules sum (gauss_seidel.hpp, l1_jacobi.hpp),
 //    the direct solves as direct_solve.hpp says;
 //  - every scalar coefficient and vector update as multilevelCycle's
@@ -38,11 +50,16 @@
 #include "compressed_columns.hpp"
 #include "direct_solve.hpp"
 #include "interrupt_check.hpp"
+#include "level_products.hpp"
 
 namespace coarsen {
 
 enum class CycleShape { v, k, w };
 enum class LevelSmoother { gaussSeidel, l1Jacobi };
+
+/// How a level's residuals are summed: its own order, or as
+/// residualOrderOf(A) chooses.
+enum class LevelResidual { chosen, byRows, byColumnsDescending };
 
 /// A level's prolongation P, n x coarseSize, in the hosts' compressed-column
 /// form, viewed in place: coarseSize + 1 column offsets, per entry its
@@ -71,7 +88,17 @@ struct CycleLevel {
     int32_t coarseSize = 0;             ///< not coarsest: the next level's order
     bool hasProlongation = false;       ///< not coarsest: P replaces the aggregates
     ProlongationColumns<Index> prolongation;
+    LevelResidual residual = LevelResidual::chosen;
 };
+
+/// The residual order of a level of operator A: byColumnsDescending where
+/// A's numbering shows no locality, that is where more than half of its
+/// entries off the diagonal lie more than 1024 rows from it (as
+/// countDiagonalDistance and scatteredNumbering, breadth_first_order.hpp,
+/// count them; the reach of amgSetup's own test), else byRows. Polls
+/// `interrupt` as countDiagonalDistance does.
+template <typename Index>
+ResidualOrder residualOrderOf(const CompressedColumns<Index>& a, InterruptCheck& interrupt);
 
 /// Thrown when Gauss-Seidel meets a diagonal entry that is zero or not
 /// stored: 0-based level and row.
@@ -93,8 +120,11 @@ class MultilevelCycle {
     MultilevelCycle(const MultilevelCycle&) = delete;
     MultilevelCycle& operator=(const MultilevelCycle&) = delete;
 
-    /// z = the cycle applied to r, as multilevelCycle below.
-    void apply(const double* r, double* z);
+    /// z = the cycle applied to r, as multilevelCycle below; with `rest`
+    /// (n elements, overlapping neither; nullptr for none), also
+    /// rest = r - A z, the residual that z leaves, in the first level's
+    /// residual order (formed within the last sweep where it can be).
+    void apply(const double* r, double* z, double* rest);
 
   private:
     struct Work;
@@ -103,7 +133,8 @@ class MultilevelCycle {
 
 /// z = the cycle of `shape` applied to r (both n elements of the first
 /// level, not overlapping). `levels` ends with the first coarsest level.
-/// Polls `interrupt` at every visit of a level (the K- and W-cycles visit
+/// Polls `interrupt` while it chooses the levels' residual orders, at every
+/// visit of a level (the K- and W-cycles visit
 /// the coarse levels exponentially often in their number) and before every
 /// smoothing sweep (a level may ask for any number), each counted as
 /// n + nnz of the level's operator. Throws

@@ -53,6 +53,7 @@ class FlexibleConjugateGradients {
           cycle_(levels, shape, interrupt),
           interrupt_(interrupt),
           r_(n_),
+          s_(n_),
           zStorage_(n_),
           p_(n_),
           q_(n_),
@@ -83,15 +84,15 @@ class FlexibleConjugateGradients {
                 break;
             }
             countWork(interrupt_, work);
-            cycle_.apply(r_.data(), scratch_);
+            cycle_.apply(r_.data(), scratch_, s_.data());
             double rho = 0.0;
             double pr = 0.0;
-            if (!newDirection(iteration == 0, rho, pr)) {
-                flag = SolveFlag::cycleNotFinite;
-                break;
-            }
+            newDirection(iteration == 0, rho, pr);
             if (!(rho != 0.0 && std::isfinite(rho))) {
-                flag = SolveFlag::breakdown;
+                // A z(i) that is not finite makes p(i) and the product
+                // p(i) * q(i) so, and with it rho: only then need z be
+                // looked at, to tell the two stops apart.
+                flag = allFinite(scratch_, n_) ? SolveFlag::breakdown : SolveFlag::cycleNotFinite;
                 break;
             }
             rho_ = rho;
@@ -131,46 +132,28 @@ class FlexibleConjugateGradients {
     }
 
   private:
-    // p = z, after the first iteration z - ((z' q) / rho) * p, and q = A p
-    // (each p(j) formed as the product reaches column j); rho = p' q and
-    // pr = p' r. False when z is not finite everywhere.
-    bool newDirection(bool first, double& rho, double& pr) {
+    // p = z and q = A z, after the first iteration p = z - c * p and
+    // q = A z - c * q with c = (z' q) / rho, A z taken as r - s (s the
+    // residual that z leaves, from the cycle); rho = p' q and pr = p' r,
+    // each summed as dot sums it, in the same pass.
+    void newDirection(bool first, double& rho, double& pr) {
         const double* z = scratch_;
+        const double* s = s_.data();
         const double* r = r_.data();
         double* p = p_.data();
         double* q = q_.data();
-        double c = 0.0;
-        if (first) {
-            if (!allFinite(z, n_)) {
-                return false;
-            }
-        } else {
-            // z' q is finite only if every z(i) is (an infinite or NaN one
-            // makes the sum infinite or NaN); only an overflowing sum needs
-            // the elementwise look.
-            const double zq = dot(z, q, n_);
-            if (!std::isfinite(zq) && !allFinite(z, n_)) {
-                return false;
-            }
-            c = zq / rho_;
-        }
-        std::fill(q, q + n_, 0.0);
-        for (size_t j = 0; j < n_; ++j) {
-            const double pj = first ? z[j] : z[j] - c * p[j];
-            p[j] = pj;
-            const Index last = a_.columnStart[j + 1];
-            for (Index e = a_.columnStart[j]; e < last; ++e) {
-                q[a_.rowIndex[e]] += a_.value[e] * pj;
-            }
-        }
-        // p' q and p' r in one pass, each summed as dot sums it.
+        const double c = first ? 0.0 : dot(z, q, n_) / rho_;
         rho = 0.0;
         pr = 0.0;
         for (size_t i = 0; i < n_; ++i) {
-            rho += p[i] * q[i];
-            pr += p[i] * r[i];
+            const double az = r[i] - s[i];
+            const double pi = first ? z[i] : z[i] - c * p[i];
+            const double qi = first ? az : az - c * q[i];
+            p[i] = pi;
+            q[i] = qi;
+            rho += pi * qi;
+            pr += pi * r[i];
         }
-        return true;
     }
 
     // The next iterate x + alpha * p, into the scratch, and
@@ -226,7 +209,7 @@ class FlexibleConjugateGradients {
     size_t n_;
     MultilevelCycle<Index> cycle_;
     InterruptCheck& interrupt_;
-    WorkingVector<double> r_, zStorage_, p_, q_;
+    WorkingVector<double> r_, s_, zStorage_, p_, q_;  // s: the residual z leaves
     WorkingVector<double> third_;  // empty until the previous iterate is the best
     double* result_;               // the host's x
     double* current_;
@@ -305,13 +288,12 @@ class FlexibleGMRES {
             for (size_t j = 0; j < most; ++j) {
                 countWork(interrupt_, work);
                 double* z = preconditioned(j);
-                cycle_.apply(direction(j), z);
+                double* w = direction(j + 1);
+                cycle_.apply(direction(j), z, w);
                 if (!allFinite(z, n_)) {
                     flag = SolveFlag::cycleNotFinite;
                     break;
                 }
-                double* w = direction(j + 1);
-                multiply(a_, z, w);
                 orthogonalize(j, w);
                 const double below = std::sqrt(dot(w, w, n_));
                 entry(j + 1, j) = below;
@@ -361,10 +343,19 @@ class FlexibleGMRES {
     double* preconditioned(size_t j) { return z_.data() + j * n_; }
     double& entry(size_t i, size_t j) { return h_[j * (steps_ + 1) + i]; }
 
-    // Modified Gram-Schmidt of w against v(0..j): each update of w fused
-    // with the next product, which reads w(i) as soon as it is updated.
+    // w = A z(j), taken as v(j) - w (w the residual that z(j) leaves, from
+    // the cycle), fused with the first product of the modified Gram-Schmidt
+    // of w against v(0..j); each update of w fused with the next product,
+    // which reads w(i) as soon as it is updated.
     void orthogonalize(size_t j, double* w) {
-        double product = dot(direction(0), w, n_);
+        const double* vj = direction(j);
+        const double* v0 = direction(0);
+        double product = 0.0;
+        for (size_t k = 0; k < n_; ++k) {
+            const double az = vj[k] - w[k];
+            w[k] = az;
+            product += v0[k] * az;
+        }
         for (size_t i = 0; i <= j; ++i) {
             entry(i, j) = product;
             const double* v = direction(i);

@@ -10,10 +10,13 @@
 //     if norms[iter] <= target: r = b - A x (the true residual); stop with
 //       flag 0 if |r| <= target, else go on from this r
 //     stop (flag 1) after maxIterations iterations
-//     z = cycle(r); stop (flag 2) unless every z(i) is finite
-//     after the first iteration: z = z - ((z' q) / rho) * p
-//     p = z;  q = A p;  rho = p' q; stop (flag 4) unless rho is nonzero
-//       and finite
+//     z = cycle(r), and s = r - A z as the cycle leaves it (its residual
+//       order, multilevel_cycle.hpp); stop (flag 2) unless every z(i) is
+//       finite
+//     w = r - s (A z without a product of its own)
+//     the first iteration: p = z, q = w; after it, with
+//       c = (z' q) / rho: p = z - c * p, q = w - c * q (q = A p)
+//     rho = p' q; stop (flag 4) unless rho is nonzero and finite
 //     alpha = (p' r) / rho;  step = alpha * p
 //     stop (flag 3) if step' step <= eps^2 * (x' x) (x would not change)
 //     x = x + step;  r = r - alpha * q;  norms[iter + 1] = |r|
@@ -32,7 +35,9 @@
 //     m = min(30, maxIterations - iter) steps at most, from beta = |r|,
 //     v(1) = r / beta, g = (beta, 0, ..., 0):
 //     step j = 1, 2, ...: z(j) = cycle(v(j)), stop (flag 2) unless finite;
-//       w = A z(j); for i = 1..j (modified Gram-Schmidt): h(i, j) = v(i)' w,
+//       w = v(j) - s, s = v(j) - A z(j) as the cycle leaves it (A z(j)
+//       without a product of its own); for i = 1..j (modified
+//       Gram-Schmidt): h(i, j) = v(i)' w,
 //       w = w - h(i, j) * v(i); h(j + 1, j) = |w|; iter = iter + 1;
 //       the rotations of the earlier steps applied to column j, a new one
 //       made from (h(j, j), h(j + 1, j)) and applied to it and to g;
@@ -57,9 +62,9 @@
 //  - A x and u' v as level_products.hpp sums them; |u| = sqrt(u' u);
 //  - b - A x: the product first, then b(i) - (A x)(i) for every i;
 //  - every other vector update elementwise as written above, left to
-//    right (z(i) - c * p(i), x(i) + step(i), r(i) - alpha * q(i),
-//    w(i) - h * v(i), w(i) / h, r(i) / beta), without fused
-//    multiply-adds; eps = 2^-52;
+//    right (r(i) - s(i), z(i) - c * p(i), w(i) - c * q(i), x(i) + step(i),
+//    r(i) - alpha * q(i), v(i) - s(i), w(i) - h * v(i), w(i) / h,
+//    r(i) / beta), without fused multiply-adds; eps = 2^-52;
 //  - the cycle as multilevel_cycle.hpp says.
 #pragma once
 

@@ -99,6 +99,7 @@ NarrowLevels::NarrowLevels(const std::vector<CycleLevel<Index>>& levels) {
         copy.aggregate = level.aggregate;
         copy.coarseSize = level.coarseSize;
         copy.hasProlongation = level.hasProlongation;
+        copy.residual = level.residual;
         if (!level.coarsest && level.hasProlongation) {
             narrow(level.prolongation.columnStart, level.prolongation.rowIndex, level.coarseSize,
                    start, rows);

@@ -10,14 +10,23 @@
 %   prolongation where the level holds one, options.smoother,
 %   options.sweeps and, at the first level with one, solver) and takes every working vector of every level once per call.
 %   Every sum has one order, so that Z is the same bits on every machine:
-%   products A * x over A's columns j ascending, rows i ascending within a
-%   column (y(i) = y(i) + A(i, j) * x(j) from y = 0); the residual r - A * x
-%   after a level's smoothing from zero over A's columns j descending
-%   (t(i) = t(i) - A(i, j) * x(j) from t = r); dot products from 0
+%   every residual r - A * x of a level in one of two orders: where more
+%   than half of the level's entries of A off the diagonal lie more than
+%   1024 rows from it (a numbering without locality), t = r, then over A's
+%   columns j descending, t(i) = t(i) - A(i, j) * x(j) for its rows i
+%   ascending; elsewhere row by row, t(i) = r(i), then t(i) = t(i) -
+%   A(i, j) * x(j) over row i's entries j ascending (row i of A read as
+%   column i, of A on a symmetric level and of H(level).transposed on
+%   another); the products A * c and A * d of the K-cycle's coarse steps,
+%   and A * x of the W-cycle's first cycle, taken as r - s, s the residual
+%   that the cycle of c, d or x left (as its last sweep forms it); dot
+%   products from 0
 %   over ascending indices; restriction to the aggregates from 0 over the
 %   unknowns in ascending order, or, on a level with a prolongation P,
 %   c(j) = P(:, j)' * t from 0 over column j's stored rows ascending, and
-%   the prolongation y = P * c formed as A * x is, then added to x; the smoothers as SYMMETRICGAUSSSEIDEL and
+%   the prolongation y = P * c over P's columns ascending, rows ascending
+%   within a column (y(i) = y(i) + P(i, j) * c(j) from y = 0), then added
+%   to x; the smoothers as SYMMETRICGAUSSSEIDEL and
 %   L1JACOBI sum; the coarsest solve 'dense' as inverse * r by columns,
 %   'cholesky' as R' \ and then R \ in dot-product form (each row's
 %   products taken off one at a time, ascending), 'lu' as L \ and then

@@ -11,10 +11,13 @@
 %   MULTILEVELSOLVE(H, B, X0, TOL, MAXIT, VERBOSE) with VERBOSE true prints
 %   each iteration's relative residual as it is reached.
 %
-%   Flexible CG: r = B - A * X; each iteration z = cycle(r), after the
-%   first made A-conjugate to the previous direction p
-%   (z = z - ((z' * q) / rho) * p), then p = z, q = A * p, rho = p' * q,
-%   alpha = (p' * r) / rho, X = X + alpha * p, r = r - alpha * q. When the updated residual reaches TOL * norm(B) the
+%   Flexible CG: r = B - A * X; each iteration z = cycle(r), whose last
+%   sweep also leaves s = r - A * z, so that w = r - s stands for A * z
+%   without a product of its own; after the first iteration z is made
+%   A-conjugate to the previous direction p, c = (z' * q) / rho,
+%   p = z - c * p and q = w - c * q (A * p), else p = z and q = w; then
+%   rho = p' * q, alpha = (p' * r) / rho, X = X + alpha * p,
+%   r = r - alpha * q. When the updated residual reaches TOL * norm(B) the
 %   true one is computed, and the solve goes on from it unless it is below
 %   the target too. The results are pcg's: FLAG 0 converged, 1 MAXIT
 %   iterations done, 2 the cycle gave values that are not finite, 3
@@ -27,7 +30,8 @@
 %
 %   Flexible GMRES: from r = B - A * X and beta = norm(r), each restart
 %   keeps the directions v (v(:, 1) = r / beta) and their cycles z; step j
-%   forms w = A * z(:, j), makes it orthogonal to v(:, 1:j) one at a time
+%   forms w = A * z(:, j) as v(:, j) - s (s the residual v(:, j) -
+%   A * z(:, j) that the cycle leaves), makes it orthogonal to v(:, 1:j) one at a time
 %   (modified Gram-Schmidt), keeps the Hessenberg column and reduces it by
 %   plane rotations, the residual of the least-squares problem being the
 %   step's RESVEC entry; the restart ends after 30 steps, at a zero new
@@ -47,7 +51,8 @@
 %   returns. Every
 %   sum has one order, so that the results are the same bits on every
 %   machine (and the same with the copy as without it):
-%   A * x over A's columns ascending, rows ascending within a column; dot
+%   A * x (of the first and the true residuals) over A's columns
+%   ascending, rows ascending within a column; dot
 %   products and norms from 0 over ascending indices (a norm the square
 %   root of the vector's dot product with itself); the rotations as
 %   (c * p + s * q, c * q - s * p) with c and s from the scaled square root

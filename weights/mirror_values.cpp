@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drop_tolerance.hpp"
+#include "prefetch.hpp"
 
 namespace coarsen {
 
@@ -82,6 +83,28 @@ WorkingVector<int32_t> blockBegins(const RowStartMatrix& matrix, int32_t shift,
     return blockBegin;
 }
 
+// Copies the block's staged values, slots first to end, to blockValue and
+// asks, line by line as it goes, for the block's columns and values of S:
+// the placement meets those in an order the hardware cannot foresee (each
+// line is first touched at random), and requested in storage order they
+// arrive together and stay in cache for the block. The hints sit in the
+// copy's loop: in a loop of their own the compiler takes them for a loop
+// without effect and drops it (GCC 12 does).
+void copyBlockRequestingS(const RowStartMatrix& matrix, const double* mirror, int32_t first,
+                          int32_t end, double* blockValue) {
+    constexpr int32_t lineBytes = 64;
+    constexpr int32_t valuesPerLine = lineBytes / static_cast<int32_t>(sizeof(double));
+    constexpr int32_t columnsPerLine = lineBytes / static_cast<int32_t>(sizeof(int32_t));
+    for (int32_t q = first; q < end; q += valuesPerLine) {
+        prefetch(matrix.value + q);
+        if ((q - first) % columnsPerLine == 0) {
+            prefetch(matrix.colIndex + q);
+        }
+        const int32_t lineEnd = std::min(end, q + valuesPerLine);
+        std::copy(mirror + q, mirror + lineEnd, blockValue + (q - first));
+    }
+}
+
 }  // namespace
 
 bool mirrorValuesDirectly(const RowStartMatrix& matrix, MirroredValues& mirrored) {
@@ -135,7 +158,7 @@ bool placeStaged(const RowStartMatrix& matrix, MirrorStaging staging, MirroredVa
     for (size_t b = 0; b < blockCount; ++b) {
         const int32_t first = blockBegin[b];
         const int32_t end = blockBegin[b + 1];
-        std::copy(mirror + first, mirror + end, blockValue.data());
+        copyBlockRequestingS(matrix, mirror, first, end, blockValue.data());
         for (int32_t q = first; q < end; ++q) {
             const StagedEntry entry = staging.staged[static_cast<size_t>(q)];
             if (!sendToMirror(matrix, entry.sourceRow, entry.row,

@@ -11,6 +11,7 @@
 #include "aggregate_graph.hpp"
 #include "cycle_search.hpp"
 #include "korvane_reference.hpp"
+#include "seed_lookahead.hpp"
 #include "test_graphs.hpp"
 
 namespace coarsen {
@@ -214,6 +215,14 @@ TEST(AggregationDifferential, GridsAndPowerLawGraphs) {
                 << "graph " << g << ", maxSize " << maxSize;
         }
     }
+}
+
+// A graph large enough for the driver to read ahead of its seeds (the 3-D
+// grid of 128^3 = 2^21 nodes): the prefetches leave every label as it is.
+TEST(AggregationDifferential, GraphLargeEnoughForTheSeedLookahead) {
+    const TestMatrix graph = testing::gridGraph3d(128);
+    ASSERT_TRUE(looksAheadOfSeeds(graph.n));
+    EXPECT_EQ(labelsOf(graph, 4, false), labelsOf(graph, 4, true));
 }
 
 // Preferential-attachment graphs of several sizes and hub degrees: seeds

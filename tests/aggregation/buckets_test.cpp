@@ -1,9 +1,12 @@
-// Degree buckets: degrees, exact initial capacities, order, seed selection.
+// Degree buckets: degrees, exact initial capacities, order, seed selection,
+// and the rows the seed lookahead follows.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "degree_buckets.hpp"
+#include "labels.hpp"
+#include "seed_lookahead.hpp"
 #include "test_graphs.hpp"
 
 namespace coarsen {
@@ -101,6 +104,40 @@ TEST(DegreeBuckets, NextSeedDropsLabelledNodesOnly) {
     DegreeBuckets again = buildDegreeBuckets(2, 6, graph.view(), degree.data());
     EXPECT_EQ(nextSeed(again, all.data()), -1);
     EXPECT_EQ(nextSeed(again, all.data()), -1);
+}
+
+// The lookahead follows the first lookaheadColumns entries of a free node's
+// row, and no entry of a node that is taken, of noNode, of a row marked -1
+// or of a zero-length row. Node 1's row holds 10 entries, nodes 2..11 one
+// each; node 12 is marked -1, node 13 a zero-length last row.
+TEST(SeedLookahead, FollowsTheFirstColumnsOfFreeNodesOnly) {
+    TestMatrix graph;
+    graph.n = 13;
+    graph.rowStart.push_back(0);
+    for (int32_t leaf = 2; leaf <= 11; ++leaf) graph.colIndex.push_back(leaf);
+    for (int32_t leaf = 2; leaf <= 11; ++leaf) {
+        graph.rowStart.push_back(graph.nnz());
+        graph.colIndex.push_back(1);
+    }
+    graph.rowStart.push_back(noRowStart);
+    graph.rowStart.push_back(graph.nnz());
+    graph.value.assign(static_cast<size_t>(graph.nnz()), 1.0);
+    std::vector<int32_t> labels(13, freeLabel);
+    labels[2] = 3;  // node 3 belongs to an aggregate
+    struct Case {
+        int32_t node;
+        int32_t first;
+        int32_t length;
+    };
+    const Case cases[] = {{1, 0, lookaheadColumns}, {2, 10, 1}, {11, 19, 1}, {3, 0, 0},
+                          {noNode, 0, 0},           {12, 0, 0}, {13, 0, 0}};
+    for (const Case& c : cases) {
+        const RowSpan span = followedColumns(graph.view(), labels.data(), c.node);
+        EXPECT_EQ(rowLength(span), c.length) << "node " << c.node;
+        if (c.length > 0) {
+            EXPECT_EQ(span.first, c.first) << "node " << c.node;
+        }
+    }
 }
 
 }  // namespace

@@ -73,6 +73,41 @@ TEST(RingQueue, CapacityOneUsesSlotZeroAndAFreedSlotTakesThePushAtOnce) {
     EXPECT_EQ(popAll(three), (std::vector<int32_t>{2, 3, 4}));
 }
 
+// queuedAhead(queue, k) is the (k+1)-th pop, for every k of every state a
+// ring passes through: empty, filled from slot 0, wrapped past its last
+// slot, full (tail == head), and a queue of one slot; beyond the items (and
+// for k < 0) it is noNode.
+TEST(RingQueue, QueuedAheadNamesTheItemEachLaterPopGives) {
+    struct Case {
+        const char* name;
+        int32_t capacity;
+        int32_t pushedBefore;  // pushed, then popped again, to move head and tail
+        std::vector<int32_t> items;
+    };
+    const Case cases[] = {
+        {"empty", 4, 0, {}},
+        {"from slot 1", 5, 0, {11, 12, 13}},
+        {"wrapped", 5, 4, {21, 22, 23, 24}},
+        {"full, filled from slot 1", 3, 0, {31, 32, 33}},
+        {"full and wrapped", 4, 3, {41, 42, 43, 44}},
+        {"one slot", 1, 1, {51}},
+    };
+    for (const Case& c : cases) {
+        RingQueue queue = createRingQueue(c.capacity);
+        for (int32_t k = 0; k < c.pushedBefore; ++k) push(queue, 99);
+        for (int32_t k = 0; k < c.pushedBefore; ++k) pop(queue);
+        for (const int32_t x : c.items) push(queue, x);
+        const int32_t held = static_cast<int32_t>(c.items.size());
+        std::vector<int32_t> ahead;
+        for (int32_t k = -1; k <= held + 1; ++k) ahead.push_back(queuedAhead(queue, k));
+        std::vector<int32_t> expected = {noNode};
+        expected.insert(expected.end(), c.items.begin(), c.items.end());
+        expected.insert(expected.end(), {noNode, noNode});
+        EXPECT_EQ(ahead, expected) << c.name;
+        EXPECT_EQ(popAll(queue), c.items) << c.name << ": queuedAhead changed the queue";
+    }
+}
+
 TEST(RingQueue, CompactKeepsFreeNodesInOrderAndDoubles) {
     // labels: node 7 aggregated, 5 and 9 free.
     std::vector<int32_t> labels(10, 0);

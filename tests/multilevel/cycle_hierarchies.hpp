@@ -233,12 +233,20 @@ inline void factorCoarsest(reference::HierarchyLevel& level, char kind, std::mt1
     }
 }
 
-/// A hierarchy in both forms; `levels()` views the compressed columns.
+/// A hierarchy in both forms; `levels()` views the compressed columns,
+/// each level's residual order named as its plain level names it.
 template <typename Index>
 struct TestHierarchy {
     std::vector<reference::HierarchyLevel> plain;
     std::vector<TestColumns<Index>> a, transposed, upper, lower;
     std::vector<TestProlongation<Index>> prolongation;
+
+    /// Every level's residuals in one order.
+    void sumResidualsByColumns(bool byColumns) {
+        for (reference::HierarchyLevel& level : plain) {
+            level.residualByColumns = byColumns;
+        }
+    }
 
     std::vector<CycleLevel<Index>> levels() const {
         std::vector<CycleLevel<Index>> views;
@@ -255,6 +263,8 @@ struct TestHierarchy {
             view.coarseSize = level.coarseSize;
             view.hasProlongation = level.hasProlongation;
             view.prolongation = prolongation[k].view();
+            view.residual = level.residualByColumns ? LevelResidual::byColumnsDescending
+                                                    : LevelResidual::byRows;
             if (level.coarsest) {
                 DirectSolve<Index>& solve = view.solve;
                 solve.kind = level.kind == 'c'   ? DirectSolveKind::cholesky
@@ -275,14 +285,13 @@ struct TestHierarchy {
 
 /// Aggregates of three unknowns each (the last may hold fewer), in a random
 /// numbering, and their Galerkin products, until a level is of at most
-/// coarsestOrder unknowns.
+/// coarsestOrder unknowns, from `first` (n x n, symmetric where the recipe
+/// says so).
 template <typename Index>
-TestHierarchy<Index> makeHierarchy(const HierarchyRecipe& recipe) {
+TestHierarchy<Index> makeHierarchy(const HierarchyRecipe& recipe, const TestColumns<Index>& first) {
     std::mt19937 random(recipe.seed);
     TestHierarchy<Index> h;
-    reference::DenseMatrix current =
-        denseOf(recipe.symmetric ? randomSymmetric<Index>(recipe.n, 3 * recipe.n, recipe.seed)
-                                 : randomGeneral<Index>(recipe.n, 3 * recipe.n, recipe.seed));
+    reference::DenseMatrix current = denseOf(first);
     for (;;) {
         reference::HierarchyLevel level;
         const int32_t n = current.n;
@@ -317,6 +326,14 @@ TestHierarchy<Index> makeHierarchy(const HierarchyRecipe& recipe) {
             return h;
         }
     }
+}
+
+/// The same from a random matrix of the recipe's order, symmetric or not.
+template <typename Index>
+TestHierarchy<Index> makeHierarchy(const HierarchyRecipe& recipe) {
+    return makeHierarchy<Index>(
+        recipe, recipe.symmetric ? randomSymmetric<Index>(recipe.n, 3 * recipe.n, recipe.seed)
+                                 : randomGeneral<Index>(recipe.n, 3 * recipe.n, recipe.seed));
 }
 
 /// The hierarchies of the tests: each smoother, symmetric and not, each

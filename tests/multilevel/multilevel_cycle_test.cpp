@@ -2,6 +2,7 @@
 // bit for bit, on hierarchies of each kind, in the hosts' index types.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,22 @@ std::vector<double> compiledCycle(const TestHierarchy<Index>& h, CycleShape shap
 template <typename Index>
 void expectPlainCycleBits(reference::StepCounts& counts) {
     for (const HierarchyRecipe& recipe : hierarchyRecipes()) {
-        const TestHierarchy<Index> h = makeHierarchy<Index>(recipe);
-        // A residual of awkward values, and zero (no direction to step along).
-        for (const std::vector<double>& r :
-             {awkwardVector(recipe.n, recipe.seed + 10), std::vector<double>(recipe.n, 0.0)}) {
-            for (const auto& shape : shapes) {
-                const std::string name = std::string(recipe.name) + ", " + shape.name + "-cycle" +
-                                         (r[0] == 0.0 ? ", r = 0" : "") + ", " +
-                                         std::to_string(h.plain.size()) + " levels";
-                expectSameBits(compiledCycle(h, shape.shape, r),
-                               reference::multilevelCycle(h.plain, shape.name, r, counts), name);
+        TestHierarchy<Index> h = makeHierarchy<Index>(recipe);
+        for (bool byColumns : {false, true}) {
+            h.sumResidualsByColumns(byColumns);
+            // A residual of awkward values, and zero (no direction to step
+            // along).
+            for (const std::vector<double>& r :
+                 {awkwardVector(recipe.n, recipe.seed + 10), std::vector<double>(recipe.n, 0.0)}) {
+                for (const auto& shape : shapes) {
+                    const std::string name =
+                        std::string(recipe.name) + ", " + shape.name + "-cycle" +
+                        (r[0] == 0.0 ? ", r = 0" : "") + ", " + std::to_string(h.plain.size()) +
+                        " levels, residuals by " + (byColumns ? "columns" : "rows");
+                    expectSameBits(compiledCycle(h, shape.shape, r),
+                                   reference::multilevelCycle(h.plain, shape.name, r, counts),
+                                   name);
+                }
             }
         }
     }
@@ -58,6 +65,83 @@ TEST(MultilevelCycle, GivesThePlainCyclesBitsInEveryIndexType) {
     EXPECT_GT(counts.residualNoDirection, 0);
     EXPECT_GT(counts.residualOneStep, 0);
     EXPECT_GT(counts.residualTwoSteps, 0);
+}
+
+TEST(MultilevelCycle, ChoosesTheResidualOrderByTheNumberingsLocality) {
+    // Off the diagonal: 75 pairs of entries one row from it and 75 (or 76)
+    // pairs 1025 rows from it, beyond the reach of 1024.
+    const auto halfFar = [](bool oneMore) {
+        std::vector<Triple> entries;
+        for (int32_t i = 1; i <= 1101; ++i) {
+            entries.push_back({i, i, 4.0});
+        }
+        for (int32_t i = 1; i <= 75; ++i) {
+            entries.insert(entries.end(), {{i, i + 1, -1.0}, {i + 1, i, -1.0}});
+        }
+        for (int32_t i = 1; i <= 75 + oneMore; ++i) {
+            entries.insert(entries.end(), {{i, i + 1025, -1.0}, {i + 1025, i, -1.0}});
+        }
+        return columnsFromTriples<int64_t>(1101, entries);
+    };
+    const struct {
+        const char* name;
+        TestColumns<int64_t> a;
+        ResidualOrder expected;
+    } cases[] = {
+        {"2-D grid 40 x 40", columnsFromRows<int64_t>(gridLaplacian2d(40, 40)),
+         ResidualOrder::byRows},
+        {"random edges among 10^4 unknowns", randomSymmetric<int64_t>(10000, 30000, 4),
+         ResidualOrder::byColumnsDescending},
+        {"half of the entries far", halfFar(false), ResidualOrder::byRows},
+        {"more than half far", halfFar(true), ResidualOrder::byColumnsDescending},
+        {"diagonal only", columnsFromTriples<int64_t>(2000, {{1, 1, 1.0}, {2000, 2000, 1.0}}),
+         ResidualOrder::byRows},
+    };
+    for (const auto& c : cases) {
+        InterruptCheck never;
+        EXPECT_EQ(residualOrderOf(c.a.view(), never), c.expected) << c.name;
+    }
+}
+
+// A level that names no residual order takes residualOrderOf's: a
+// hierarchy whose first level has no locality (most of its couplings 1025
+// rows apart) and whose coarser levels have it (fewer than 1025 unknowns).
+TEST(MultilevelCycle, ALevelWithoutItsOwnResidualOrderTakesTheChosenOne) {
+    const HierarchyRecipe recipe = {
+        "symmetric, couplings far apart", 1200, true, false, 1, 'c', 8, 11};
+    std::vector<Triple> entries;
+    for (int32_t i = 1; i <= recipe.n; ++i) {
+        entries.push_back({i, i, 4.0});
+    }
+    for (int32_t i = 1; i <= 175; ++i) {
+        entries.insert(entries.end(), {{i, i + 1025, -1.1}, {i + 1025, i, -1.1}});
+    }
+    for (int32_t i = 1; i <= 100; ++i) {
+        entries.insert(entries.end(), {{i, i + 1, -0.3}, {i + 1, i, -0.3}});
+    }
+    TestHierarchy<int64_t> h =
+        makeHierarchy<int64_t>(recipe, columnsFromTriples<int64_t>(recipe.n, entries));
+    std::set<bool> ordersSeen;
+    for (size_t k = 0; k < h.plain.size(); ++k) {
+        InterruptCheck never;
+        h.plain[k].residualByColumns =
+            residualOrderOf(h.a[k].view(), never) == ResidualOrder::byColumnsDescending;
+        ordersSeen.insert(h.plain[k].residualByColumns);
+    }
+    EXPECT_EQ(ordersSeen.size(), 2u) << "the levels take both orders";
+    std::vector<CycleLevel<int64_t>> levels = h.levels();
+    for (CycleLevel<int64_t>& level : levels) {
+        level.residual = LevelResidual::chosen;
+    }
+    const std::vector<double> r = awkwardVector(recipe.n, 5);
+    for (const auto& shape : shapes) {
+        std::vector<double> z(r.size());
+        InterruptCheck never;
+        multilevelCycle(levels, shape.shape, r.data(), z.data(), never);
+        reference::StepCounts counts;
+        expectSameBits(z, reference::multilevelCycle(h.plain, shape.name, r, counts),
+                       std::string(1, shape.name) + "-cycle");
+    }
 }
 
 TEST(MultilevelCycle, NamesTheLevelAndRowOfAZeroDiagonal) {

@@ -104,10 +104,12 @@ CycleShape shapeOf(char shape) {
 }
 
 template <typename Index>
-void expectPlainSolveBits(std::set<std::pair<bool, int>>& flagsSeen, int& bestReturned) {
+void expectPlainSolveBits(std::set<std::pair<bool, int>>& flagsSeen, int& bestReturned,
+                          bool byColumns) {
     for (const SolveCase& test : solveCases()) {
         const HierarchyRecipe recipe = hierarchyRecipes()[test.recipe];
         TestHierarchy<Index> h = makeHierarchy<Index>(recipe);
+        h.sumResidualsByColumns(byColumns);
         if (test.damage) {
             test.damage(h.plain);
         }
@@ -130,9 +132,14 @@ void expectPlainSolveBits(std::set<std::pair<bool, int>>& flagsSeen, int& bestRe
         InterruptCheck never;
         multilevelSolve(h.levels(), shapeOf(test.shape), b.data(), x.data(), settings, outcome,
                         never);
-        const std::string name = std::string(test.name) + ", " + recipe.name;
+        const std::string name = std::string(test.name) + ", " + recipe.name + ", residuals by " +
+                                 (byColumns ? "columns" : "rows");
         EXPECT_EQ(static_cast<int>(outcome.flag), expected.flag) << name;
-        EXPECT_EQ(static_cast<int>(outcome.flag), test.expectedFlag) << name;
+        if (!byColumns) {
+            // Each case is made for the residuals by rows; by columns the
+            // rounding may take another way out (one more case stagnates).
+            EXPECT_EQ(static_cast<int>(outcome.flag), test.expectedFlag) << name;
+        }
         EXPECT_EQ(outcome.iterations, expected.iterations) << name;
         expectSameBits({outcome.relativeResidual}, {expected.relativeResidual}, name + ", relres");
         expectSameBits(outcome.residualNorms, expected.residualNorms, name + ", norms");
@@ -149,9 +156,11 @@ void expectPlainSolveBits(std::set<std::pair<bool, int>>& flagsSeen, int& bestRe
 TEST(MultilevelSolve, GivesThePlainSolvesBitsInEveryIndexType) {
     std::set<std::pair<bool, int>> flags;  // (symmetric, flag)
     int bestReturned = 0;
-    expectPlainSolveBits<size_t>(flags, bestReturned);
-    expectPlainSolveBits<int64_t>(flags, bestReturned);
-    expectPlainSolveBits<int32_t>(flags, bestReturned);
+    for (bool byColumns : {false, true}) {
+        expectPlainSolveBits<size_t>(flags, bestReturned, byColumns);
+        expectPlainSolveBits<int64_t>(flags, bestReturned, byColumns);
+        expectPlainSolveBits<int32_t>(flags, bestReturned, byColumns);
+    }
     // The cases reach every flag of both methods (GMRES never stagnates),
     // and a failure that returns the best iterate rather than the last.
     EXPECT_EQ(flags, (std::set<std::pair<bool, int>>{{true, 0},

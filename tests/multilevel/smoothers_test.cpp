@@ -1,6 +1,7 @@
 // Symmetric Gauss-Seidel and l1-Jacobi sweeps against the plain loops kept
 // in the tests, bit for bit, in the hosts' index types; and the sweep that
-// forms the residual as it goes against the sweep and the residual apart.
+// forms the residual as it goes against the sweep and the plain residual
+// apart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cycle_reference.hpp"
 #include "gauss_seidel.hpp"
 #include "l1_jacobi.hpp"
-#include "level_products.hpp"
 #include "multilevel_cases.hpp"
 
 namespace {
@@ -37,23 +38,32 @@ std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<d
     return x;
 }
 
-// The last of `sweeps` sweeps forming the residual as it goes: x as the
-// plain sweeps leave it, and b - A x as subtractByColumnsDescending sums it.
+// The last of `sweeps` sweeps forming the residual as it goes, in each
+// order: x as the plain sweeps leave it, and b - A x as the plain loops sum
+// it, by rows reading each column as its row as the sweep does (so of A'
+// for a matrix that is not symmetric), by columns of A itself.
 template <typename Index>
 void expectResidualOfLastSweep(const TestColumns<Index>& a, const std::vector<double>& b,
                                const std::vector<double>& start, int32_t sweeps,
                                const std::string& what) {
-    std::vector<double> x = start;
-    for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
-        symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
+    for (ResidualOrder order : {ResidualOrder::byRows, ResidualOrder::byColumnsDescending}) {
+        const bool byRows = order == ResidualOrder::byRows;
+        const std::string name = what + (byRows ? ", by rows" : ", by columns");
+        std::vector<double> x = start;
+        for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
+            symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
+        }
+        std::vector<double> rest(static_cast<size_t>(a.n));
+        EXPECT_EQ(symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), rest.data(),
+                                                        order, bandwidthOf(a.view())),
+                  allDiagonalsNonzero);
+        expectSameBits(x, gaussSeidel(a, b, start, sweeps), name + ", x");
+        const reference::DenseMatrix dense = denseOf(a);
+        expectSameBits(rest,
+                       byRows ? reference::residualByRows(dense, b, x)
+                              : reference::residualByColumns(dense, b, x),
+                       name + ", residual");
     }
-    std::vector<double> rest(static_cast<size_t>(a.n));
-    EXPECT_EQ(symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), rest.data()),
-              allDiagonalsNonzero);
-    expectSameBits(x, gaussSeidel(a, b, start, sweeps), what + ", x");
-    std::vector<double> expected(static_cast<size_t>(a.n));
-    subtractByColumnsDescending(a.view(), b.data(), x.data(), expected.data());
-    expectSameBits(rest, expected, what + ", residual");
 }
 
 template <typename Index>

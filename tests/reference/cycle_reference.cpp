@@ -19,9 +19,23 @@ Vector times(const DenseMatrix& a, const Vector& x) {
     return y;
 }
 
+// r - A x row by row, row i of A read as column i of `rows`: t(i) = r(i),
+// then t(i) = t(i) - A(i, j) * x(j) over the stored j ascending.
+Vector residualByRows(const DenseMatrix& rows, const Vector& r, const Vector& x) {
+    Vector t = r;
+    for (int32_t i = 0; i < rows.n; ++i) {
+        for (int32_t j = 0; j < rows.n; ++j) {
+            if (rows.stored[rows.at(j, i)]) {
+                t[i] = t[i] - rows.value[rows.at(j, i)] * x[j];
+            }
+        }
+    }
+    return t;
+}
+
 // r - A x: t = r, then over columns j descending, then rows i ascending,
 // t(i) = t(i) - A(i, j) * x(j).
-Vector residual(const DenseMatrix& a, const Vector& r, const Vector& x) {
+Vector residualByColumns(const DenseMatrix& a, const Vector& r, const Vector& x) {
     Vector t = r;
     for (int32_t j = a.n - 1; j >= 0; --j) {
         for (int32_t i = 0; i < a.n; ++i) {
@@ -143,13 +157,28 @@ struct Cycle {
                                     level.sweeps);
     }
 
+    static Vector residual(const HierarchyLevel& level, const Vector& r, const Vector& x) {
+        if (level.residualByColumns) {
+            return residualByColumns(level.a, r, x);
+        }
+        return residualByRows(level.hasTransposed ? level.transposed : level.a, r, x);
+    }
+
+    // The cycle's x, and r - A x of that x in `rest`.
+    Vector at(size_t k, const Vector& r, Vector& rest) {
+        const HierarchyLevel& level = levels[k];
+        Vector x = at(k, r);
+        rest = residual(level, r, x);
+        return x;
+    }
+
     Vector at(size_t k, const Vector& r) {
         const HierarchyLevel& level = levels[k];
         if (level.coarsest) {
             return coarsestSolve(level, r);
         }
         Vector x = smooth(level, r, Vector(r.size(), 0.0));
-        const Vector rest = residual(level.a, r, x);
+        const Vector rest = residual(level, r, x);
         Vector coarseR(static_cast<size_t>(level.coarseSize), 0.0);
         if (level.hasProlongation) {
             // P' rest: per column j of P, over its rows i ascending.
@@ -170,9 +199,9 @@ struct Cycle {
         if (shape == 'V' || levels[k + 1].coarsest) {
             coarseX = at(k + 1, coarseR);
         } else if (shape == 'W') {
-            coarseX = at(k + 1, coarseR);
-            coarseX =
-                plus(coarseX, 1.0, at(k + 1, minus(coarseR, 1.0, times(levels[k + 1].a, coarseX))));
+            Vector left;
+            coarseX = at(k + 1, coarseR, left);
+            coarseX = plus(coarseX, 1.0, at(k + 1, left));
         } else if (!level.hasTransposed) {
             coarseX = conjugateSteps(k + 1, coarseR);
         } else {
@@ -198,9 +227,9 @@ struct Cycle {
     }
 
     Vector conjugateSteps(size_t k, const Vector& r) {
-        const DenseMatrix& a = levels[k].a;
-        const Vector c = at(k, r);
-        const Vector v = times(a, c);
+        Vector left;
+        const Vector c = at(k, r, left);
+        const Vector v = minus(r, 1.0, left);  // A c
         const double rho1 = dot(c, v);
         const double alpha1 = dot(c, r);
         if (!(rho1 > 0)) {
@@ -212,8 +241,8 @@ struct Cycle {
             ++counts.conjugateOneStep;
             return scaled(alpha1 / rho1, c);
         }
-        const Vector d = at(k, rest);
-        const Vector w = times(a, d);
+        const Vector d = at(k, rest, left);
+        const Vector w = minus(rest, 1.0, left);  // A d
         const double gamma = dot(d, v);
         const double beta = dot(d, w);
         const double alpha2 = dot(d, rest);
@@ -226,9 +255,9 @@ struct Cycle {
     }
 
     Vector residualSteps(size_t k, const Vector& r) {
-        const DenseMatrix& a = levels[k].a;
-        const Vector c = at(k, r);
-        const Vector v = times(a, c);
+        Vector left;
+        const Vector c = at(k, r, left);
+        const Vector v = minus(r, 1.0, left);  // A c
         const double vv = dot(v, v);
         if (!(vv > 0)) {
             ++counts.residualNoDirection;
@@ -242,8 +271,8 @@ struct Cycle {
             return x;
         }
         ++counts.residualTwoSteps;
-        Vector d = at(k, rest);
-        Vector w = times(a, d);
+        Vector d = at(k, rest, left);
+        Vector w = minus(rest, 1.0, left);  // A d
         const double projection = dot(v, w) / vv;
         w = minus(w, projection, v);
         d = minus(d, projection, c);
@@ -261,6 +290,13 @@ std::vector<double> multilevelCycle(const std::vector<HierarchyLevel>& levels, c
                                     const std::vector<double>& r, StepCounts& counts) {
     Cycle cycle{levels, shape, counts};
     return cycle.at(0, r);
+}
+
+std::vector<double> multilevelCycle(const std::vector<HierarchyLevel>& levels, char shape,
+                                    const std::vector<double>& r, StepCounts& counts,
+                                    std::vector<double>& rest) {
+    Cycle cycle{levels, shape, counts};
+    return cycle.at(0, r, rest);
 }
 
 }  // namespace coarsen::reference

@@ -26,8 +26,9 @@ struct HierarchyLevel {
     char kind = 'd';    ///< coarsest: 'c' cholesky (R, Rt, q), 'd' dense, 'l' lu (L, U, p, q)
     DenseMatrix upper;  ///< R or U
     DenseMatrix lower;  ///< Rt or L
-    std::vector<double> inverse;  ///< n x n column-major
-    std::vector<double> p, q;     ///< 1-based orders
+    std::vector<double> inverse;     ///< n x n column-major
+    std::vector<double> p, q;        ///< 1-based orders
+    bool residualByColumns = false;  ///< its residuals over A's columns descending, else by rows
 };
 
 /// How often each way out of the coarse steps was taken, so that tests can
@@ -46,8 +47,22 @@ std::vector<double> times(const DenseMatrix& a, const std::vector<double>& x);
 /// u' v: s = s + u(i) * v(i) over i ascending from 0.
 double dot(const std::vector<double>& u, const std::vector<double>& v);
 
+/// r - A x row by row, row i of A read as column i of `rows` (A, or A' on
+/// a level that keeps it): t(i) = r(i), then t(i) = t(i) - A(i, j) * x(j)
+/// over the stored j ascending.
+std::vector<double> residualByRows(const DenseMatrix& rows, const std::vector<double>& r,
+                                   const std::vector<double>& x);
+/// r - A x over A's columns: t = r, then over the columns j descending and
+/// their stored rows i ascending, t(i) = t(i) - A(i, j) * x(j).
+std::vector<double> residualByColumns(const DenseMatrix& a, const std::vector<double>& r,
+                                      const std::vector<double>& x);
+
 /// z = the cycle ('V', 'K' or 'W') of the hierarchy applied to r.
 std::vector<double> multilevelCycle(const std::vector<HierarchyLevel>& levels, char shape,
                                     const std::vector<double>& r, StepCounts& counts);
+/// The same, and in `rest` the residual r - A z (residual's sums).
+std::vector<double> multilevelCycle(const std::vector<HierarchyLevel>& levels, char shape,
+                                    const std::vector<double>& r, StepCounts& counts,
+                                    std::vector<double>& rest);
 
 }  // namespace coarsen::reference

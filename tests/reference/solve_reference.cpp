@@ -60,20 +60,27 @@ SolveResult flexibleConjugateGradients(const std::vector<HierarchyLevel>& levels
         if (iteration == maxIterations) {
             break;
         }
-        Vector z = multilevelCycle(levels, shape, r, counts);
+        Vector left;
+        Vector z = multilevelCycle(levels, shape, r, counts, left);
         ++result.cycles;
         if (!allFinite(z)) {
             flag = 2;
             break;
         }
-        if (!p.empty()) {
+        Vector az(n);  // A z, as r less the residual the cycle left
+        for (size_t i = 0; i < n; ++i) {
+            az[i] = r[i] - left[i];
+        }
+        if (p.empty()) {
+            q = az;
+        } else {
             const double c = dot(z, q) / rho;
             for (size_t i = 0; i < n; ++i) {
                 z[i] = z[i] - c * p[i];
+                q[i] = az[i] - c * q[i];
             }
         }
         p = z;
-        q = times(a, p);
         rho = dot(p, q);
         if (!(rho != 0.0 && std::isfinite(rho))) {
             flag = 4;
@@ -144,14 +151,18 @@ SolveResult flexibleGMRES(const std::vector<HierarchyLevel>& levels, char shape,
         };
         int32_t steps = 0;
         for (int32_t j = 0; j < most; ++j) {
-            Vector zj = multilevelCycle(levels, shape, v[j], counts);
+            Vector left;
+            Vector zj = multilevelCycle(levels, shape, v[j], counts, left);
             ++result.cycles;
             if (!allFinite(zj)) {
                 flag = 2;
                 break;
             }
             z.push_back(zj);
-            Vector w = times(a, zj);
+            Vector w(n);  // A z(j), as v(j) less the residual the cycle left
+            for (size_t k = 0; k < n; ++k) {
+                w[k] = v[j][k] - left[k];
+            }
             Vector column(static_cast<size_t>(j) + 2, 0.0);
             for (int32_t i = 0; i <= j; ++i) {
                 column[i] = dot(v[i], w);

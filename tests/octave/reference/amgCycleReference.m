@@ -27,8 +27,10 @@ function x = cycleAt(H, level, r, cycle)
   aggregate = entry.aggregate;
   % The restriction P.' * residual: by the level's prolongation where it
   % holds one, else as sums over the aggregates, in the order of the
-  % unknowns (the compiled cycle sums the residual over A's columns in
-  % descending order; Octave's product sums it its own way).
+  % unknowns (the compiled cycle sums the residual by rows or over A's
+  % columns in descending order, and takes the coarse steps' products A * c
+  % from the residuals its cycles leave; Octave's products sum their own
+  % way).
   smoothed = isfield(entry, 'prolongation') && ~isempty(entry.prolongation);
   if smoothed
     coarseR = entry.prolongation.' * (r - A * x);
