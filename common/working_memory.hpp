@@ -7,10 +7,12 @@
 // as transparent huge pages (one fault per 2 MiB, and far fewer TLB misses
 // on large graphs), and resize() leaves elements undefined: every working
 // array is written before it is read, so a zero fill would touch pages for
-// nothing.
+// nothing. A module's results, fresh memory of the host's that the module
+// writes in full, can be offered the same way (offerHugePages).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
@@ -21,13 +23,52 @@
 
 namespace coarsen {
 
+/// The size of a transparent huge page (x86-64 and the usual arm64 kernels).
+constexpr size_t hugePageBytes = size_t{2} << 20;
+
+/// The whole huge pages inside the bytes [address, address + bytes): begin
+/// rounded up and end rounded down to multiples of hugePageBytes; an empty
+/// range (begin == end) when no whole page lies inside. Pages only partly
+/// inside are left out, so that nothing outside the range is affected.
+struct AddressRange {
+    uintptr_t begin;
+    uintptr_t end;
+};
+
+inline AddressRange wholeHugePagesInside(uintptr_t address, size_t bytes) {
+    const uintptr_t last = static_cast<uintptr_t>(-1);
+    if (bytes > last - address || address > last - (hugePageBytes - 1)) {
+        return {address, address};  // the range would wrap: nothing to offer
+    }
+    const uintptr_t begin = (address + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    const uintptr_t end = (address + bytes) / hugePageBytes * hugePageBytes;
+    return end > begin ? AddressRange{begin, end} : AddressRange{begin, begin};
+}
+
+/// Offers the whole huge pages inside [memory, memory + bytes) to the kernel
+/// as transparent huge pages (Linux; elsewhere it does nothing). Meant for
+/// fresh memory about to be written in full: its first touch then costs one
+/// fault per 2 MiB instead of one per 4 KiB page, and far fewer TLB misses
+/// follow. A hint: its failure only costs speed, and it changes no byte.
+inline void offerHugePages(void* memory, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const AddressRange pages = wholeHugePagesInside(reinterpret_cast<uintptr_t>(memory), bytes);
+    if (pages.end > pages.begin) {
+        madvise(reinterpret_cast<void*>(pages.begin), pages.end - pages.begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
 /// A std::allocator in all but where large blocks come from and that
 /// resize() leaves new elements undefined.
 template <typename T>
 struct WorkingAllocator {
     using value_type = T;
 
-    static constexpr size_t hugePage = size_t{2} << 20;
+    static constexpr size_t hugePage = hugePageBytes;
 
     WorkingAllocator() = default;
     template <typename U>
@@ -53,9 +94,7 @@ struct WorkingAllocator {
         }
         const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
         void* memory = ::operator new (rounded, std::align_val_t{hugePage});
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: failure only costs speed
-#endif
+        offerHugePages(memory, rounded);
         return static_cast<T*>(memory);
     }
 

@@ -3,15 +3,19 @@
 // sweeps over every allocation are in tests/reliability).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gateway_expectations.hpp"
+#include "mapping_flags.hpp"
 #include "standin_host.hpp"
+#include "working_memory.hpp"
 
 namespace {
 
@@ -126,6 +130,43 @@ TEST(PlimsorGateway, CreatesOnlyTheResultsAskedFor) {
         standin::destroyAll(outcome.results);
     }
 }
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Results of several huge pages each (the Laplacian of a cycle of 2^20
+// nodes: W holds two entries a row): the module offers the whole huge
+// pages inside each of them to the kernel before it fills them.
+TEST(PlimsorGateway, OffersLargeResultsAsHugePages) {
+    if (!coarsen::testing::kernelHasHugePages()) {
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    }
+    const int32_t n = 1 << 20;
+    Matrix cycle{{}, {}, {}, n, 3.0 * n, std::vector<double>(n, 1.0), 0.25};
+    for (int32_t i = 1; i <= n; ++i) {
+        cycle.rowStart.push_back(3 * (i - 1));
+        const int32_t before = i == 1 ? n : i - 1;
+        const int32_t after = i == n ? 1 : i + 1;
+        std::vector<std::pair<int32_t, double>> row = {{before, -1}, {i, 2}, {after, -1}};
+        std::sort(row.begin(), row.end());
+        for (const auto& [column, value] : row) {
+            cycle.colIndex.push_back(column);
+            cycle.value.push_back(value);
+        }
+    }
+    Arguments arguments{cycle.arguments()};
+    const CallOutcome outcome = call(mexFunction, 3, arguments.list());
+    ASSERT_FALSE(outcome.failed) << outcome.message;
+    const size_t bytes[] = {sizeof(int32_t) * n, sizeof(int32_t) * 2 * n, sizeof(double) * 2 * n};
+    for (int r = 0; r < 3; ++r) {
+        const coarsen::AddressRange pages = coarsen::wholeHugePagesInside(
+            reinterpret_cast<uintptr_t>(mxGetData(outcome.results[r])), bytes[r]);
+        ASSERT_LT(pages.begin, pages.end) << "result " << r + 1;
+        EXPECT_NE(coarsen::testing::mappingFlags(pages.begin).find(" hg"), std::string::npos)
+            << "result " << r + 1;
+    }
+    EXPECT_EQ(standin::int32sOf(outcome.results[0])[1], 2);  // two entries a row
+    standin::destroyAll(outcome.results);
+}
+#endif
 
 using ErrorCase = coarsen::testing::GatewayErrorCase;
 
