@@ -75,33 +75,45 @@ Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, 
 }
 
 // One pass over the rows, forward or back, each row's diagonal found by
-// its place in the column and its reciprocal taken there: neither waits
-// for the row before, so both leave the chain from row to row. Going
-// forward, each diagonal is checked first (a pass stops at the first row
+// its place in the column and its reciprocal taken there, or both read from
+// `plan`: neither waits for the row before, so both leave the chain from
+// row to row (the plan spares the search, whose length varies from row to
+// row on an irregular pattern, and the division). Going forward without a
+// plan, each diagonal is checked first (a pass stops at the first row
 // without a usable one); going back the forward pass of the same sweep
-// has checked them all. With `rest` (going back only), the residual in
-// `order` as gauss_seidel.hpp says: by rows, row i + bandwidth once row i
-// is final (a fixed lag keeps the pass free of branches that depend on the
-// pattern), and the first rows after the pass; by columns, rest holds b
-// when the pass starts.
+// has checked them all, and a plan is made only where all are usable.
+// With `rest` (going back only), the residual in `order` as
+// gauss_seidel.hpp says: by rows, row i + bandwidth once row i is final (a
+// fixed lag keeps the pass free of branches that depend on the pattern),
+// and the first rows after the pass; by columns, rest holds b when the pass
+// starts.
 template <bool forward, typename Index>
-int32_t pass(const CompressedColumns<Index>& a, const double* b, double* x, double* rest,
-             ResidualOrder order, int32_t bandwidth) {
+int32_t pass(const CompressedColumns<Index>& a, const SweepPlan<Index>* plan, const double* b,
+             double* x, double* rest, ResidualOrder order) {
     const int32_t n = a.n;
     double previous = 0.0;  // before the first row of a pass: read by no row
     const bool byRows = !forward && rest != nullptr && order == ResidualOrder::byRows;
     const bool byColumns = !forward && rest != nullptr && !byRows;
+    const int32_t bandwidth = plan != nullptr ? plan->bandwidth : 0;
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = forward ? k : n - 1 - k;
         const Index first = a.columnStart[i];
         const Index last = a.columnStart[i + 1];
-        const Index diagonal = diagonalPlace(a, first, last, i);
-        if (forward && (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
-                        a.value[diagonal] == 0.0)) {
-            return i;
+        Index diagonal;
+        double inverse;
+        if (plan != nullptr) {
+            diagonal = plan->diagonal[i];
+            inverse = plan->inverse[i];
+        } else {
+            diagonal = diagonalPlace(a, first, last, i);
+            if (forward && (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
+                            a.value[diagonal] == 0.0)) {
+                return i;
+            }
+            inverse = 1.0 / a.value[diagonal];
         }
         previous = relaxRow<forward>(a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last},
-                                     1.0 / a.value[diagonal], previous);
+                                     inverse, previous);
         x[i] = previous;
         if (byColumns) {
             for (Index e = first; e < last; ++e) {
@@ -137,27 +149,52 @@ int32_t bandwidthOf(const CompressedColumns<Index>& a) {
 }
 
 template <typename Index>
+int32_t planSweeps(const CompressedColumns<Index>& a, SweepPlan<Index>& plan) {
+    const int32_t n = a.n;
+    plan.diagonal.resize(static_cast<size_t>(n));
+    plan.inverse.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const Index first = a.columnStart[i];
+        const Index last = a.columnStart[i + 1];
+        const Index diagonal = diagonalPlace(a, first, last, i);
+        if (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
+            a.value[diagonal] == 0.0) {
+            return i;
+        }
+        plan.diagonal[i] = diagonal;
+        plan.inverse[i] = 1.0 / a.value[diagonal];
+    }
+    plan.bandwidth = bandwidthOf(a);
+    return allDiagonalsNonzero;
+}
+
+template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x) {
     const ResidualOrder none = ResidualOrder::byRows;  // no residual formed
-    const int32_t row = pass<true>(a, b, x, nullptr, none, 0);
+    const int32_t row = pass<true, Index>(a, nullptr, b, x, nullptr, none);
     if (row == allDiagonalsNonzero) {
-        pass<false>(a, b, x, nullptr, none, 0);
+        pass<false, Index>(a, nullptr, b, x, nullptr, none);
     }
     return row;
 }
 
 template <typename Index>
-int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
-                                              double* x, double* rest, ResidualOrder order,
-                                              int32_t bandwidth) {
-    const int32_t row = pass<true>(a, b, x, nullptr, order, bandwidth);
-    if (row == allDiagonalsNonzero) {
-        if (order == ResidualOrder::byColumnsDescending) {
-            std::copy(b, b + a.n, rest);
-        }
-        pass<false>(a, b, x, rest, order, bandwidth);
+void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
+                               const double* b, double* x) {
+    const ResidualOrder none = ResidualOrder::byRows;  // no residual formed
+    pass<true>(a, &plan, b, x, nullptr, none);
+    pass<false>(a, &plan, b, x, nullptr, none);
+}
+
+template <typename Index>
+void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
+                                           const SweepPlan<Index>& plan, const double* b, double* x,
+                                           double* rest, ResidualOrder order) {
+    pass<true>(a, &plan, b, x, nullptr, order);
+    if (order == ResidualOrder::byColumnsDescending) {
+        std::copy(b, b + a.n, rest);
     }
-    return row;
+    pass<false>(a, &plan, b, x, rest, order);
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
@@ -171,14 +208,23 @@ template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, con
                                            double*);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
                                            double*);
-template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
-                                                       const double*, double*, double*,
-                                                       ResidualOrder, int32_t);
-template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
-                                                       const double*, double*, double*,
-                                                       ResidualOrder, int32_t);
-template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
-                                                       const double*, double*, double*,
-                                                       ResidualOrder, int32_t);
+template int32_t planSweeps(const CompressedColumns<int32_t>&, SweepPlan<int32_t>&);
+template void symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&,
+                                        const SweepPlan<int32_t>&, const double*, double*);
+template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
+                                                    const SweepPlan<int32_t>&, const double*,
+                                                    double*, double*, ResidualOrder);
+template int32_t planSweeps(const CompressedColumns<size_t>&, SweepPlan<size_t>&);
+template void symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const SweepPlan<size_t>&,
+                                        const double*, double*);
+template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
+                                                    const SweepPlan<size_t>&, const double*,
+                                                    double*, double*, ResidualOrder);
+template int32_t planSweeps(const CompressedColumns<int64_t>&, SweepPlan<int64_t>&);
+template void symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&,
+                                        const SweepPlan<int64_t>&, const double*, double*);
+template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
+                                                    const SweepPlan<int64_t>&, const double*,
+                                                    double*, double*, ResidualOrder);
 
 }  // namespace coarsen

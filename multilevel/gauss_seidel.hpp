@@ -8,6 +8,7 @@
 
 #include "compressed_columns.hpp"
 #include "level_products.hpp"
+#include "working_memory.hpp"
 
 namespace coarsen {
 
@@ -40,22 +41,42 @@ int32_t bandwidthOf(const CompressedColumns<Index>& a);
 template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x);
 
+/// What the sweeps of one matrix find once for many: each row's diagonal,
+/// its place among column i's entries and d[i] = 1 / A(i, i) rounded once
+/// (as every sweep takes it, so the bits are the same), and bandwidthOf(a).
+template <typename Index>
+struct SweepPlan {
+    WorkingVector<Index> diagonal;  ///< n places
+    WorkingVector<double> inverse;  ///< n reciprocals
+    int32_t bandwidth = 0;
+};
+
+/// Fills `plan` for `a`; returns allDiagonalsNonzero, or the first 0-based
+/// row whose diagonal is missing or zero (the row a sweep would report; the
+/// plan is then unusable). Throws std::bad_alloc.
+template <typename Index>
+int32_t planSweeps(const CompressedColumns<Index>& a, SweepPlan<Index>& plan);
+
+/// symmetricGaussSeidelSweep on a matrix planned without a bad diagonal:
+/// the same bits, without looking for each row's diagonal again.
+template <typename Index>
+void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
+                               const double* b, double* x);
+
 /// The same sweep, which also leaves in `rest` (n elements, not overlapping
 /// b or x) the residual b - A x of the x it returns, summed in `order`
 /// (level_products.hpp) while the backward pass has A's columns at hand,
 /// which spares the residual its own pass over A from memory:
 ///  - byRows, each column of `a` read as its row, as the sweep reads it:
 ///    row m is formed once every x[j] it reads is final, when the pass has
-///    reached row m - bandwidth (at least bandwidthOf(a)), so that on a
-///    matrix of narrow bandwidth the column is still in the cache;
+///    reached row m - bandwidth, so that on a matrix of narrow bandwidth
+///    the column is still in the cache;
 ///  - byColumnsDescending, the product of `a` itself (so A must be
 ///    symmetric for it to be the sweep's residual): each column is taken
 ///    off as soon as the pass has made its x[j] final.
-/// Returns as symmetricGaussSeidelSweep; after a bad diagonal rest is
-/// undefined.
 template <typename Index>
-int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a, const double* b,
-                                              double* x, double* rest, ResidualOrder order,
-                                              int32_t bandwidth);
+void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
+                                           const SweepPlan<Index>& plan, const double* b, double* x,
+                                           double* rest, ResidualOrder order);
 
 }  // namespace coarsen

@@ -15,6 +15,7 @@ namespace {
 
 // The working vectors of one level, n elements each where the level needs
 // them, allocated before the cycle starts.
+template <typename Index>
 struct LevelVectors {
     WorkingVector<double> rhs;       // below the first level: the right-hand side from above
     WorkingVector<double> solution;  // below the first level: the correction sent back up
@@ -23,7 +24,8 @@ struct LevelVectors {
     WorkingVector<double> c, v, rest, d, w;
     L1JacobiWorkspace jacobi;  // d of l1-Jacobi, computed once per call
     ResidualOrder residual = ResidualOrder::byRows;
-    int32_t bandwidth = 0;  // of the operator its sweeps read
+    SweepPlan<Index> plan;  // of the operator the Gauss-Seidel sweeps read
+    bool planned = false;   // once the level's first sweep has made the plan
 };
 
 template <typename Index>
@@ -33,7 +35,7 @@ class Cycle {
         : levels_(levels), shape_(shape), interrupt_(interrupt), vectors_(levels.size()) {
         for (size_t k = 0; k < levels.size(); ++k) {
             const CycleLevel<Index>& level = levels[k];
-            LevelVectors& vectors = vectors_[k];
+            LevelVectors<Index>& vectors = vectors_[k];
             const size_t n = static_cast<size_t>(level.a.n);
             vectors.scratch.resize(n);
             if (k > 0) {
@@ -58,9 +60,6 @@ class Cycle {
                                : level.residual == LevelResidual::byColumnsDescending
                                    ? ResidualOrder::byColumnsDescending
                                    : residualOrderOf(level.a, interrupt);
-            if (!level.coarsest && level.smoother == LevelSmoother::gaussSeidel) {
-                vectors.bandwidth = bandwidthOf(rowsOf(level));
-            }
         }
     }
 
@@ -68,7 +67,7 @@ class Cycle {
     // rest = r - A x of the x returned, in the level's residual order.
     void at(size_t k, const double* r, double* x, double* rest) {
         const CycleLevel<Index>& level = levels_[k];
-        LevelVectors& vectors = vectors_[k];
+        LevelVectors<Index>& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(level.a.n);
         countWork(interrupt_, workOf(level));
         if (level.coarsest) {
@@ -81,7 +80,7 @@ class Cycle {
         std::fill(x, x + n, 0.0);
         double* smoothedRest = vectors.scratch.data();
         smoothWithResidual(k, r, x, smoothedRest);
-        LevelVectors& next = vectors_[k + 1];
+        LevelVectors<Index>& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
         if (level.hasProlongation) {
@@ -171,7 +170,7 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            requireDiagonals(k, symmetricGaussSeidelSweep(rowsOf(level), b, x));
+            symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x);
         }
     }
 
@@ -199,8 +198,19 @@ class Cycle {
         }
         smooth(k, b, x, level.sweeps - 1);
         countWork(interrupt_, workOf(level));
-        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(rowsOf(level), b, x, rest, order,
-                                                                  vectors_[k].bandwidth));
+        symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x, rest, order);
+    }
+
+    // The plan of level k's sweeps, made before its first sweep (which is
+    // where a diagonal that is zero or missing is reported, as a sweep
+    // without a plan would report it).
+    const SweepPlan<Index>& planOf(size_t k) {
+        LevelVectors<Index>& vectors = vectors_[k];
+        if (!vectors.planned) {
+            requireDiagonals(k, planSweeps(rowsOf(levels_[k]), vectors.plan));
+            vectors.planned = true;
+        }
+        return vectors.plan;
     }
 
     static void requireDiagonals(size_t k, int32_t row) {
@@ -217,7 +227,7 @@ class Cycle {
         double rr = 0.0, first = 0.0, second = 0.0;
     };
     FirstStep firstStep(size_t k, const double* r, bool conjugate) {
-        LevelVectors& vectors = vectors_[k];
+        LevelVectors<Index>& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* c = vectors.c.data();
         double* v = vectors.v.data();
@@ -248,7 +258,7 @@ class Cycle {
     // x = cycle(r); x = x + cycle(r - A x), r - A x the residual the first
     // cycle left.
     void twoCycles(size_t k, const double* r, double* x) {
-        LevelVectors& vectors = vectors_[k];
+        LevelVectors<Index>& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* rest = vectors.rest.data();
         double* second = vectors.d.data();
@@ -262,7 +272,7 @@ class Cycle {
     // One or two flexible CG steps on A x = r from zero, each preconditioned
     // by the level's cycle.
     void conjugateSteps(size_t k, const double* r, double* x) {
-        LevelVectors& vectors = vectors_[k];
+        LevelVectors<Index>& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* c = vectors.c.data();
         double* v = vectors.v.data();
@@ -307,7 +317,7 @@ class Cycle {
     // The same for a level that is not symmetric: one or two steps that
     // minimise the residual's norm over the cycle's corrections.
     void residualSteps(size_t k, const double* r, double* x) {
-        LevelVectors& vectors = vectors_[k];
+        LevelVectors<Index>& vectors = vectors_[k];
         const size_t n = static_cast<size_t>(levels_[k].a.n);
         double* c = vectors.c.data();
         double* v = vectors.v.data();
@@ -359,7 +369,7 @@ class Cycle {
     const std::vector<CycleLevel<Index>>& levels_;
     CycleShape shape_;
     InterruptCheck& interrupt_;
-    std::vector<LevelVectors> vectors_;
+    std::vector<LevelVectors<Index>> vectors_;
 };
 
 }  // namespace

@@ -120,7 +120,8 @@ class MultilevelCycle {
     MultilevelCycle(const MultilevelCycle&) = delete;
     MultilevelCycle& operator=(const MultilevelCycle&) = delete;
 
-    /// z = the cycle applied to r, as multilevelCycle below; with `rest`
+    /// z = the cycle applied to r, as multilevelCycle below (each level's
+    /// diagonals found once, at its first sweep); with `rest`
     /// (n elements, overlapping neither; nullptr for none), also
     /// rest = r - A z, the residual that z leaves, in the first level's
     /// residual order (formed within the last sweep where it can be).

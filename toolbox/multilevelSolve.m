@@ -47,8 +47,10 @@
 %   fewer than 2^31 entries), so that every cycle streams a quarter fewer
 %   bytes: working memory of half the hierarchy's index arrays, 4 bytes
 %   for every entry and column of its matrices (32 MB for the 2-D Poisson
-%   problem of 10^6 unknowns, whose A takes 80 MB), freed when the call
-%   returns. Every
+%   problem of 10^6 unknowns, whose A takes 80 MB), and 12 bytes for every
+%   unknown of a level of Gauss-Seidel sweeps, each row's diagonal found
+%   once with its reciprocal (16 MB there), freed when the call returns.
+%   Every
 %   sum has one order, so that the results are the same bits on every
 %   machine (and the same with the copy as without it):
 %   A * x (of the first and the true residuals) over A's columns

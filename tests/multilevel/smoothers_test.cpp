@@ -1,7 +1,7 @@
 // Symmetric Gauss-Seidel and l1-Jacobi sweeps against the plain loops kept
 // in the tests, bit for bit, in the hosts' index types; and the sweep that
-// forms the residual as it goes against the sweep and the plain residual
-// apart.
+// runs on a plan and forms the residual as it goes against the sweep and
+// the plain residual apart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,30 +38,38 @@ std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<d
     return x;
 }
 
-// The last of `sweeps` sweeps forming the residual as it goes, in each
-// order: x as the plain sweeps leave it, and b - A x as the plain loops sum
-// it, by rows reading each column as its row as the sweep does (so of A'
-// for a matrix that is not symmetric), by columns of A itself.
+// Sweeps on the matrix's plan: the last of `sweeps` alone, and forming the
+// residual as it goes in each order: x as the plain sweeps leave it, and
+// b - A x as the plain loops sum it, by rows reading each column as its
+// row as the sweep does (so of A' for a matrix that is not symmetric), by
+// columns of A itself.
 template <typename Index>
-void expectResidualOfLastSweep(const TestColumns<Index>& a, const std::vector<double>& b,
-                               const std::vector<double>& start, int32_t sweeps,
-                               const std::string& what) {
+void expectPlannedSweeps(const TestColumns<Index>& a, const std::vector<double>& b,
+                         const std::vector<double>& start, int32_t sweeps,
+                         const std::string& what) {
+    SweepPlan<Index> plan;
+    ASSERT_EQ(planSweeps(a.view(), plan), allDiagonalsNonzero) << what;
+    EXPECT_EQ(plan.bandwidth, bandwidthOf(a.view())) << what;
+    std::vector<double> x = start;
+    for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
+        symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
+    }
+    const std::vector<double> expected = gaussSeidel(a, b, start, sweeps);
+    std::vector<double> y = x;
+    symmetricGaussSeidelSweep(a.view(), plan, b.data(), y.data());
+    expectSameBits(y, expected, what + ", planned");
+    const reference::DenseMatrix dense = denseOf(a);
     for (ResidualOrder order : {ResidualOrder::byRows, ResidualOrder::byColumnsDescending}) {
         const bool byRows = order == ResidualOrder::byRows;
         const std::string name = what + (byRows ? ", by rows" : ", by columns");
-        std::vector<double> x = start;
-        for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
-            symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
-        }
+        y = x;
         std::vector<double> rest(static_cast<size_t>(a.n));
-        EXPECT_EQ(symmetricGaussSeidelSweepWithResidual(a.view(), b.data(), x.data(), rest.data(),
-                                                        order, bandwidthOf(a.view())),
-                  allDiagonalsNonzero);
-        expectSameBits(x, gaussSeidel(a, b, start, sweeps), name + ", x");
-        const reference::DenseMatrix dense = denseOf(a);
+        symmetricGaussSeidelSweepWithResidual(a.view(), plan, b.data(), y.data(), rest.data(),
+                                              order);
+        expectSameBits(y, expected, name + ", x");
         expectSameBits(rest,
-                       byRows ? reference::residualByRows(dense, b, x)
-                              : reference::residualByColumns(dense, b, x),
+                       byRows ? reference::residualByRows(dense, b, y)
+                              : reference::residualByColumns(dense, b, y),
                        name + ", residual");
     }
 }
@@ -88,7 +96,7 @@ void expectBothSmoothers(const TestColumns<Index>& a, uint32_t seed, const std::
                        what + ", Gauss-Seidel");
         expectSameBits(jacobi(a, b, x, sweeps), reference::l1Jacobi(dense, b, x, sweeps),
                        what + ", l1-Jacobi");
-        expectResidualOfLastSweep(a, b, x, sweeps, what + ", Gauss-Seidel with the residual");
+        expectPlannedSweeps(a, b, x, sweeps, what + ", Gauss-Seidel");
     }
 }
 
@@ -130,6 +138,8 @@ TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {
         std::vector<double> b(static_cast<size_t>(c.n), 1.0);
         std::vector<double> x(static_cast<size_t>(c.n), 0.0);
         EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), c.expected) << c.name;
+        SweepPlan<size_t> plan;
+        EXPECT_EQ(planSweeps(a.view(), plan), c.expected) << c.name << ", plan";
         for (double element : x) {
             EXPECT_TRUE(std::isfinite(element)) << c.name << ": no division by the zero";
         }
