@@ -5,7 +5,8 @@ function H = amgSetup(A, varargin)
 %   operator (Plimsor), its aggregates (Korvane), and the coarse operator
 %   P' * A * P of the piecewise-constant prolongation P of the aggregates
 %   (galerkinProduct; smoothed where the strength graph is a set of paths,
-%   below), until a level is small enough for a direct solve.
+%   and on the finest level where the constant vector is nearly in A's
+%   null space, below), until a level is small enough for a direct solve.
 %   AMGSOLVE solves with it, AMGPRECONDITIONER turns it into a
 %   preconditioner for pcg, gmres or minres, AMGSUMMARY prints it.
 %
@@ -67,8 +68,10 @@ function H = amgSetup(A, varargin)
 %
 %   Options, as name-value pairs:
 %     'theta'      strength threshold of Plimsor (default 0.25);
-%     'maxSize'    Korvane's size bound on the finest level (default 4);
-%                  coarser levels use min(maxSize, 4), since their graphs
+%     'maxSize'    Korvane's size bound on the finest level (default 4, or
+%                  6 where the finest prolongation is smoothed, whose
+%                  coarse operator is denser); coarser levels use
+%                  min(maxSize, 4), since their graphs
 %                  are denser and larger bounds only cost time there;
 %     'cycle'      'K' (default): a K-cycle, two steps of a Krylov method
 %                  on each coarse level, the second only where the first
@@ -93,10 +96,19 @@ function H = amgSetup(A, varargin)
 %                  needs every diagonal entry nonzero, l1-Jacobi every row
 %                  to hold an entry;
 %     'smoothFinest'  true to smooth the finest level's prolongation too,
-%                  whatever its strength graph (default false), by the
-%                  damped Jacobi step below along all of the level's strong
-%                  couplings, its aggregates made once; for a symmetric A.
-%                  Fewer iterations for a denser second level: see below.
+%                  whatever its strength graph, by the damped Jacobi step
+%                  below along all of the level's strong couplings, its
+%                  aggregates made once; for a symmetric A. Fewer
+%                  iterations for a denser second level: see below. By
+%                  default true where the constant vector is nearly in A's
+%                  null space: where the sum of A's entries, 1' * A * 1, is
+%                  at most 16 times A's mean diagonal entry (a graph
+%                  Laplacian with at most about 16 unknowns tied to
+%                  ground) and more than 1e-8 times it (not singular to
+%                  rounding: a singular A's b has no part along it), unless the smoothed prolongation then holds
+%                  more than 3.75 entries a row on average (3-D grids and
+%                  meshes: about 4.1 to 4.5 with maxSize 6, planar ones
+%                  2.5 to 3.3); else false. H(1).options holds the choice.
 %   Levels whose strength graph is a set of paths: where no row of the
 %   strength matrix holds more than two entries (the strong couplings of
 %   an anisotropic problem run along grid lines), pairs are all Korvane
@@ -123,16 +135,34 @@ function H = amgSetup(A, varargin)
 %   'smoothFinest', true applies the same step to the finest level of any
 %   symmetric A, F then holding all of its strong couplings (its aggregates
 %   made once). Its coarse operator is denser, and which way it pays
-%   depends on the graph. Measured at 10^6 unknowns (relative residual
-%   1e-8, the default against the option, taking turns): the Delaunay graph
-%   Laplacian of random points (+1 on A(1,1)) 17 iterations in 0.91 + 2.79
-%   s against 9 in 1.92 + 1.85 s (8 against 16 at 10^5), the hierarchy
-%   holding 1.38 against 2.60 times A's entries; 2-D Poisson 13 in 0.17 +
-%   0.66 s against 7 in 0.34 + 0.52 s (1.33 against 2.40 times A's
-%   entries); 3-D Poisson 12 in 0.45 + 0.73 s against 8 in 2.13 + 1.20 s
-%   (3.65 times A's entries); the anisotropic problem is smoothed on its
-%   first level either way. So the default keeps P0 there: the option buys
-%   fewer, costlier iterations for more memory.
+%   depends on the graph. Measured at 10^6 unknowns with maxSize 4
+%   (relative residual 1e-8, without the option against with it, taking
+%   turns): 2-D Poisson 13 iterations in 0.17 + 0.66 s against 7 in
+%   0.34 + 0.52 s (1.33 against 2.40 times A's entries); 3-D Poisson 12 in
+%   0.45 + 0.73 s against 8 in 2.13 + 1.20 s (3.65 times A's entries); the
+%   anisotropic problem is smoothed on its first level either way. So
+%   grids with a boundary tied to ground keep P0: the option buys fewer,
+%   costlier iterations for more memory.
+%
+%   Where the constant vector is nearly in A's null space (above), a
+%   right-hand side's part along it has a solution of large energy:
+%   sum(b) times the response to the loads at the rows that do not sum to
+%   zero, which P0 represents badly at every scale around them, so that
+%   flexible conjugate gradients spend iterations on it. The smoothed
+%   finest level resolves it. The Delaunay graph Laplacian of 10^6 random
+%   points, +1 on A(1,1) (b random, in benchSolver with the peers): 11
+%   iterations in 1.65 + 1.73 s against 17 in 0.84 + 2.75 s unsmoothed
+%   (10 against 16 at 10^5), the hierarchy beyond A 1.24 against 0.54
+%   times A's memory; with 16 unknowns grounded 10 iterations against 17, with 64
+%   10 against 15. A 1000 x 1000 grid with Neumann boundaries and +1 on
+%   A(1,1): 13 iterations in 0.61 + 0.79 s against 16 in 0.28 + 0.86 s.
+%   In 3-D the response to a load decays like 1/r, its energy near the
+%   load, and the smoothed coarse operators hold 40 entries a row: the 3-D
+%   grid of 46^3 with Neumann boundaries and +1 on A(1,1) took 14
+%   iterations in 0.13 + 0.13 s smoothed against 15 in 0.02 + 0.05 s, so
+%   there the wide prolongation is dropped and the level aggregated again
+%   with maxSize 4, as with 'smoothFinest', false, the test costing its
+%   time: at 100^3, 15 iterations in 1.03 + 0.96 s against 0.48 + 0.93 s.
 %
 %   A is taken as symmetric when A.' stores the same entries as A, bit for
 %   bit (sparseToRowStart's sixth result, from the conversion the first
@@ -183,7 +213,8 @@ function H = amgSetup(A, varargin)
   conversionTime = toc(started);
   % The entries' sum is finite unless an entry is not (or it overflows, for
   % which the entries are looked at one by one).
-  if ~isfinite(sum(value)) && ~all(isfinite(value))
+  entrySum = sum(value);
+  if ~isfinite(entrySum) && ~all(isfinite(value))
     error('amgSetup:badMatrix', 'amgSetup: A must hold finite values only');
   end
   symmetric = exactlySymmetric || isNearlySymmetric(A);
@@ -199,8 +230,19 @@ function H = amgSetup(A, varargin)
           ['amgSetup: A is not symmetric; pass ''nonsymmetric'', true to solve with it ' ...
            'all the same']);
   end
-  checkDiagonal(userA, options);
+  diagonal = full(diag(userA));
+  checkDiagonal(diagonal, userA, options);
   clear userA;
+  % The finest level's smoothing and size bound, unless given: chosen from
+  % A here, and undone below where the smoothed prolongation is too wide.
+  smoothingByRule = isempty(options.smoothFinest);
+  maxSizeByRule = isempty(options.maxSize);
+  if smoothingByRule
+    options.smoothFinest = symmetric && constantNearlyNull(entrySum, diagonal);
+  end
+  if maxSizeByRule
+    options.maxSize = finestMaxSize(symmetric && options.smoothFinest);
+  end
 
   H = struct('A', {}, 'aggregate', {}, 'coarseSize', {}, 'passes', {}, 'prolongation', {}, ...
              'transposed', {}, 'solver', {}, 'time', {}, 'options', {}, 'order', {});
@@ -225,12 +267,35 @@ function H = amgSetup(A, varargin)
         maxSize = min(maxSize, 4);
       end
       smoothFinest = level == 1 && symmetric && options.smoothFinest;
-      [aggregate, nc, entry.time, strength, pathLike] = ...
+      [aggregate, nc, entry.time, strength, pathLike, graph] = ...
           aggregateLevel(current, options.theta, maxSize, symmetric, entry.time, firstForm, ...
                          smoothFinest);
       firstForm = {};
       entry.passes = 1;
       smoothed = symmetric && ~isempty(strength);
+      madeProlongation = {};
+      if smoothFinest && smoothingByRule && ~pathLike
+        % The smoothing that the sum of A's entries chose is kept only where
+        % its prolongation stays narrow; else the level is the one
+        % 'smoothFinest', false makes (Korvane's default bound again).
+        started = tic();
+        [P, D] = jacobiProlongation(current, strength, aggregate, nc, 2 / 3);
+        entry.time.galerkin = toc(started);
+        if nnz(P) <= widestSmoothedProlongation() * n
+          madeProlongation = {P, D};
+        else
+          smoothed = false;
+          strength = [];
+          options.smoothFinest = false;
+          if maxSizeByRule
+            options.maxSize = finestMaxSize(false);
+            maxSize = options.maxSize;
+            [aggregate, nc, entry.time] = aggregatesOf(graph, maxSize, entry.time);
+          end
+          entry.options = options;
+        end
+        clear P D;
+      end
       % A symmetric level whose strength graph is a set of paths is
       % aggregated twice and smoothed; a smoothed finest level of another
       % graph is aggregated once and needs no operator of P0.
@@ -238,7 +303,7 @@ function H = amgSetup(A, varargin)
       if ~smoothed || smoothedPaths
         started = tic();
         coarse = galerkinProduct(current, aggregate, nc);
-        entry.time.galerkin = toc(started);
+        entry.time.galerkin = entry.time.galerkin + toc(started);
       end
       if (smoothedPaths || (n < secondPassRatio() * nc && 4 * n <= size(A, 1))) ...
          && nc > options.coarsest
@@ -262,7 +327,7 @@ function H = amgSetup(A, varargin)
       if smoothed
         started = tic();
         [entry.prolongation, coarse] = smoothedProlongation(current, strength, aggregate, nc, ...
-                                                            coarse);
+                                                            coarse, madeProlongation{:});
         entry.time.galerkin = entry.time.galerkin + toc(started);
       end
       if nc > smallestShrink() * n
@@ -328,17 +393,16 @@ function fraction = smallestShrink()
   fraction = 0.9;
 end
 
-function [aggregate, nc, time, strength, pathLike] = aggregateLevel(A, theta, maxSize, ...
-                                                                   symmetric, time, form, ...
-                                                                   keepStrength)
-  % Aggregate numbers 1..nc of the unknowns of A, in ascending order of
-  % their seeds; an unknown that Korvane leaves in no aggregate (its row of
-  % the strength matrix is empty) is an aggregate of its own. Where asked
-  % for, strength is the strength matrix as a sparse array when it is a set
-  % of paths (no row holds more than two entries; pathLike then true), or
-  % whatever its rows hold when KEEPSTRENGTH is true, else empty. FORM, when
-  % given and not empty, is the row-start form of A already made (and the
-  % seconds it took), else A is converted here.
+function [aggregate, nc, time, strength, pathLike, graph] = aggregateLevel(A, theta, maxSize, ...
+                                                                          symmetric, time, ...
+                                                                          form, keepStrength)
+  % The aggregates of A (aggregatesOf) on its strength graph (Plimsor),
+  % which GRAPH returns for another aggregation. Where asked for, strength
+  % is the strength matrix as a sparse array when it is a set of paths (no
+  % row holds more than two entries; pathLike then true), or whatever its
+  % rows hold when KEEPSTRENGTH is true, else empty. FORM, when given and
+  % not empty, is the row-start form of A already made (and the seconds it
+  % took), else A is converted here.
   n = size(A, 1);
   started = tic();
   if nargin > 5 && ~isempty(form)
@@ -363,6 +427,16 @@ function [aggregate, nc, time, strength, pathLike] = aggregateLevel(A, theta, ma
     strength = rowStartToSparse(wRowStart, wColIndex, wValue, n, numel(wValue));
   end
   time.strength = time.strength + toc(started);
+  graph = {wRowStart, wColIndex, wValue, n};
+  [aggregate, nc, time] = aggregatesOf(graph, maxSize, time);
+end
+
+function [aggregate, nc, time] = aggregatesOf(graph, maxSize, time)
+  % Aggregate numbers 1..nc of the unknowns of the strength graph (its
+  % row-start form and order, as aggregateLevel keeps it), in ascending
+  % order of their seeds; an unknown that Korvane leaves in no aggregate
+  % (its row of the strength matrix is empty) is an aggregate of its own.
+  [wRowStart, wColIndex, wValue, n] = graph{:};
   started = tic();
   labels = Korvane(maxSize, wRowStart, wColIndex, wValue, n, numel(wValue));
   seeds = double(labels(:));
@@ -376,7 +450,7 @@ function [aggregate, nc, time, strength, pathLike] = aggregateLevel(A, theta, ma
   time.aggregation = time.aggregation + toc(started);
 end
 
-function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
+function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse, P, D)
   % The prolongation of a level whose strength graph is a set of paths
   % (the strong direction of an anisotropic problem), or of the finest
   % level with 'smoothFinest', smoothed along the strength graph's edges
@@ -392,8 +466,11 @@ function [P, coarse] = smoothedProlongation(A, strength, aggregate, nc, coarse)
   % mirrored (galerkinProduct's 'symmetric'), so that it is exactly
   % symmetric. Where D is not
   % positive (A far from an M-matrix), P is empty and the coarse operator
-  % that of P0. COARSE is P0's operator when the caller has it, else empty.
-  [P, D] = jacobiProlongation(A, strength, aggregate, nc, 2 / 3);
+  % that of P0. COARSE is P0's operator when the caller has it, else empty;
+  % P and D, jacobiProlongation's results when the caller has them.
+  if nargin < 6
+    [P, D] = jacobiProlongation(A, strength, aggregate, nc, 2 / 3);
+  end
   if ~all(D > 0)
     P = [];
     if isempty(coarse)
@@ -483,8 +560,57 @@ function symmetric = isNearlySymmetric(A)
   symmetric = difference <= 1e-12 * scale;
 end
 
-function checkDiagonal(A, options)
-  d = full(diag(A));
+function near = constantNearlyNull(entrySum, diagonal)
+  % The constant vector is nearly, not exactly, in A's null space where
+  % 1' * A * 1, the sum of A's entries, is at most 16 times A's mean
+  % diagonal entry (as if at most 16 unknowns of a graph Laplacian were
+  % tied to ground) and more than 1e-8 times it (beyond the rounding of a
+  % singular Laplacian's sum). Then a right-hand side's part along that
+  % direction has a solution of large energy, sum(b) times the response to
+  % the loads where rows do not sum to zero, which the piecewise-constant
+  % prolongation represents badly at every scale around them, and the
+  % finest level's prolongation is smoothed. The graph Laplacian of 10^6
+  % random points with 1 unknown grounded takes 17 iterations without it
+  % (11 with it), with 16 grounded 17 (10), with 64 15 (10). A singular
+  % Laplacian's b lies in its range, without that part: there the same
+  % graph takes 12 iterations in 1.36 + 2.01 s unsmoothed against 8 in
+  % 1.85 + 1.32 s, and grids, whose iterations cost less, lose by the
+  % smoothing. A grid with a boundary condition that ties its edge to
+  % ground is far from the bound (2-D n x n: about n mean diagonal
+  % entries; 3-D n^3: about n^2).
+  meanDiagonal = sum(diagonal) / numel(diagonal);
+  near = meanDiagonal > 0 && abs(entrySum) <= 16 * meanDiagonal ...
+         && abs(entrySum) > 1e-8 * meanDiagonal;
+end
+
+function limit = widestSmoothedProlongation()
+  % The finest prolongation that the sum of A's entries chose to smooth is
+  % kept where it holds at most this many entries a row on average (the
+  % aggregates a row spans): on planar meshes about 3 (a Delaunay
+  % triangulation 3.0-3.2, 5-point grids 2.5-2.7, 9-point ones 3.3, with
+  % maxSize 6), on 3-D grids 4.1-4.5, whose smoothed coarse operators hold
+  % 40 entries a row against 7-9 unsmoothed: there the 3-D Neumann grid of
+  % 46^3 with +1 on A(1,1) took 14 iterations in 0.13 + 0.13 s smoothed
+  % against 15 in 0.02 + 0.05 s unsmoothed. (In 3-D the response to a load
+  % decays like 1/r, and its energy lies near the load.)
+  limit = 3.75;
+end
+
+function maxSize = finestMaxSize(smoothed)
+  % Korvane's size bound on the finest level unless 'maxSize' is given:
+  % 4, or 6 where its prolongation is smoothed, whose coarse operator is
+  % denser (on the graph Laplacian of 10^6 random points, 1 unknown
+  % grounded: 9 iterations in 2.3 + 1.8 s with 4, 10 in 1.7-2.1 + 1.7 s
+  % with 5, 11 in 1.5-1.6 + 1.7 s with 6, 12 in 2.1 + 1.7 s with 8, where
+  % Korvane's searches grow costly).
+  if smoothed
+    maxSize = 6;
+  else
+    maxSize = 4;
+  end
+end
+
+function checkDiagonal(d, A, options)
   if options.positiveDiagonal
     bad = find(~(d > 0), 1);
     if ~isempty(bad)
@@ -507,9 +633,11 @@ function checkDiagonal(A, options)
 end
 
 function options = parseOptions(pairs)
-  options = struct('theta', 0.25, 'maxSize', 4, 'cycle', 'K', 'smoother', 'gs', 'sweeps', 1, ...
+  % maxSize and smoothFinest empty: chosen from A (finestMaxSize,
+  % constantNearlyNull) unless given.
+  options = struct('theta', 0.25, 'maxSize', [], 'cycle', 'K', 'smoother', 'gs', 'sweeps', 1, ...
                    'coarsest', 500, 'maxLevels', 25, 'verbose', false, 'nonsymmetric', false, ...
-                   'positiveDiagonal', true, 'smoothFinest', false);
+                   'positiveDiagonal', true, 'smoothFinest', []);
   names = fieldnames(options);
   for k = 1:2:numel(pairs)
     name = pairs{k};

@@ -10,6 +10,7 @@ function test_solver()
     checkProblem(name, A, b, setupOptions);
   end
   checkHierarchy();
+  checkNearlyNullConstant();
   checkResultsLikePcg();
   checkNonsymmetric();
   checkLocalityOrder();
@@ -167,6 +168,71 @@ function checkHierarchy()
   H = amgSetup(neumannPath(20000), 'coarsest', 10);
   expect(strcmp(H(end).solver.kind, 'dense') && ~isempty(H(1).prolongation), ...
          '1-D Neumann: coarsest solve %s', H(end).solver.kind);
+end
+
+function checkNearlyNullConstant()
+  % By default the finest level's prolongation is smoothed, and aggregated
+  % with maxSize 6, where the sum of A's entries is at most 16 times its
+  % mean diagonal entry and more than 1e-8 times it (the constant vector
+  % nearly, not exactly, in A's null space) and the smoothed prolongation
+  % holds at most 3.75 entries a row (not so on a 3-D grid, about 4.2
+  % here); 'smoothFinest' and 'maxSize' given choose for themselves, and a
+  % matrix that is not symmetric is not smoothed. H(1).options holds the
+  % choice.
+  L = delaunayLaplacian(1500);
+  n = size(L, 1);
+  % Grounding g at node 1 puts the sum at the bound when
+  % g = 16 * (trace(L) + g) / n.
+  bound = 16 * full(sum(diag(L))) / (n - 16);
+  ground = @(g) L + sparse(1, 1, g, n, n);
+  shifted = ground(1);
+  upwind = shifted + sparse(2:n, 1:n - 1, 1e-3, n, n);
+  grid3 = gridLaplacian3(12);                                        % Dirichlet, 1728
+  grid3 = grid3 - spdiags(full(sum(grid3, 2)), 0, 1728, 1728);       % Neumann
+  grid3(1, 1) = grid3(1, 1) + 1;
+  % name, A, options, smoothed, maxSize
+  cases = {
+    '+1 on A(1,1)',                shifted,              {},                        true,  6
+    'grounded just below the bound', ground(0.99 * bound), {},                      true,  6
+    'grounded just above the bound', ground(1.01 * bound), {},                      false, 4
+    'singular',                    L,                    {},                        false, 4
+    'singular to rounding',        ground(1e-9),         {},                        false, 4
+    'grounded at 1e-7',            ground(1e-7),         {},                        true,  6
+    'smoothFinest false',          shifted,              {'smoothFinest', false},   false, 4
+    'maxSize 4',                   shifted,              {'maxSize', 4},            true,  4
+    'grounded above, smoothFinest true', ground(1.01 * bound), {'smoothFinest', true}, true, 6
+    'not symmetric',               upwind,               {'nonsymmetric', true},    false, 4
+    '3-D grid, +1 on A(1,1)',      grid3,                {},                        false, 4
+    '3-D grid, smoothFinest true', grid3,                {'smoothFinest', true},    true,  6
+    '3-D grid, maxSize 6',         grid3,                {'maxSize', 6},            false, 6
+  };
+  for k = 1:size(cases, 1)
+    [name, A, options, smoothed, maxSize] = cases{k, :};
+    H = amgSetup(A, 'coarsest', 40, options{:});
+    % (Korvane's maxSize 4 makes at most 4.0 unknowns an aggregate here, 6
+    % at least 5.)
+    meanSize = size(A, 1) / H(1).coarseSize;
+    expect(~isempty(H(1).prolongation) == smoothed && H(1).options.smoothFinest == smoothed ...
+           && H(1).options.maxSize == maxSize && (meanSize > 4.3) == (maxSize == 6), ...
+           '%s: prolongation %d x %d, options smoothFinest %d maxSize %d, %.2f unknowns an aggregate', ...
+           name, size(H(1).prolongation, 1), size(H(1).prolongation, 2), ...
+           H(1).options.smoothFinest, H(1).options.maxSize, meanSize);
+  end
+  % The 3-D grid's level, its wide smoothed prolongation dropped, is the
+  % one of 'smoothFinest', false.
+  H = amgSetup(grid3, 'coarsest', 40);
+  plain = amgSetup(grid3, 'coarsest', 40, 'smoothFinest', false);
+  expect(numel(H) == numel(plain) && isequal(H(1).aggregate, plain(1).aggregate) ...
+         && isequal(H(2).A, plain(2).A) && isequal(H(end).A, plain(end).A), ...
+         '3-D grid: the level after the wide prolongation was dropped');
+  % The smoothed level saves iterations on the shifted graph Laplacian,
+  % whose b has a large part along the near-null vector (8 against 14 here).
+  b = rand(n, 1);
+  [~, flag, ~, smoothedIterations] = amgSolve(amgSetup(shifted), b, 1e-8);
+  [~, ~, ~, plainIterations] = amgSolve(amgSetup(shifted, 'smoothFinest', false), b, 1e-8);
+  expect(flag == 0 && smoothedIterations + 4 <= plainIterations, ...
+         'the shifted Laplacian: flag %d, %d iterations against %d unsmoothed', flag, ...
+         smoothedIterations, plainIterations);
 end
 
 function checkResultsLikePcg()
