@@ -76,12 +76,13 @@ Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, 
 
 // One pass over the rows, forward or back, each row's diagonal found by
 // its place in the column and its reciprocal taken there, or both read from
-// `plan`: neither waits for the row before, so both leave the chain from
-// row to row (the plan spares the search, whose length varies from row to
-// row on an irregular pattern, and the division). Going forward without a
-// plan, each diagonal is checked first (a pass stops at the first row
-// without a usable one); going back the forward pass of the same sweep
-// has checked them all, and a plan is made only where all are usable.
+// `plan` where it keeps them: neither waits for the row before, so both
+// leave the chain from row to row (the plan spares the search, whose
+// length varies from row to row on an irregular pattern, and the
+// division). Going forward without a plan, each diagonal is checked first
+// (a pass stops at the first row without a usable one); going back the
+// forward pass of the same sweep has checked them all, and a plan is made
+// only where all are usable.
 // With `rest` (going back only), the residual in `order` as
 // gauss_seidel.hpp says: by rows, row i + bandwidth once row i is final (a
 // fixed lag keeps the pass free of branches that depend on the pattern),
@@ -95,19 +96,21 @@ int32_t pass(const CompressedColumns<Index>& a, const SweepPlan<Index>* plan, co
     const bool byRows = !forward && rest != nullptr && order == ResidualOrder::byRows;
     const bool byColumns = !forward && rest != nullptr && !byRows;
     const int32_t bandwidth = plan != nullptr ? plan->bandwidth : 0;
+    const bool stored = plan != nullptr && !plan->diagonal.empty();
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = forward ? k : n - 1 - k;
         const Index first = a.columnStart[i];
         const Index last = a.columnStart[i + 1];
         Index diagonal;
         double inverse;
-        if (plan != nullptr) {
+        if (stored) {
             diagonal = plan->diagonal[i];
             inverse = plan->inverse[i];
         } else {
             diagonal = diagonalPlace(a, first, last, i);
-            if (forward && (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
-                            a.value[diagonal] == 0.0)) {
+            if (forward && plan == nullptr &&
+                (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
+                 a.value[diagonal] == 0.0)) {
                 return i;
             }
             inverse = 1.0 / a.value[diagonal];
@@ -149,10 +152,10 @@ int32_t bandwidthOf(const CompressedColumns<Index>& a) {
 }
 
 template <typename Index>
-int32_t planSweeps(const CompressedColumns<Index>& a, SweepPlan<Index>& plan) {
+int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepPlan<Index>& plan) {
     const int32_t n = a.n;
-    plan.diagonal.resize(static_cast<size_t>(n));
-    plan.inverse.resize(static_cast<size_t>(n));
+    plan.diagonal.resize(keepDiagonals ? static_cast<size_t>(n) : 0);
+    plan.inverse.resize(keepDiagonals ? static_cast<size_t>(n) : 0);
     for (int32_t i = 0; i < n; ++i) {
         const Index first = a.columnStart[i];
         const Index last = a.columnStart[i + 1];
@@ -161,8 +164,10 @@ int32_t planSweeps(const CompressedColumns<Index>& a, SweepPlan<Index>& plan) {
             a.value[diagonal] == 0.0) {
             return i;
         }
-        plan.diagonal[i] = diagonal;
-        plan.inverse[i] = 1.0 / a.value[diagonal];
+        if (keepDiagonals) {
+            plan.diagonal[i] = diagonal;
+            plan.inverse[i] = 1.0 / a.value[diagonal];
+        }
     }
     plan.bandwidth = bandwidthOf(a);
     return allDiagonalsNonzero;
@@ -208,19 +213,19 @@ template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, con
                                            double*);
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
                                            double*);
-template int32_t planSweeps(const CompressedColumns<int32_t>&, SweepPlan<int32_t>&);
+template int32_t planSweeps(const CompressedColumns<int32_t>&, bool, SweepPlan<int32_t>&);
 template void symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&,
                                         const SweepPlan<int32_t>&, const double*, double*);
 template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
                                                     const SweepPlan<int32_t>&, const double*,
                                                     double*, double*, ResidualOrder);
-template int32_t planSweeps(const CompressedColumns<size_t>&, SweepPlan<size_t>&);
+template int32_t planSweeps(const CompressedColumns<size_t>&, bool, SweepPlan<size_t>&);
 template void symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const SweepPlan<size_t>&,
                                         const double*, double*);
 template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
                                                     const SweepPlan<size_t>&, const double*,
                                                     double*, double*, ResidualOrder);
-template int32_t planSweeps(const CompressedColumns<int64_t>&, SweepPlan<int64_t>&);
+template int32_t planSweeps(const CompressedColumns<int64_t>&, bool, SweepPlan<int64_t>&);
 template void symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&,
                                         const SweepPlan<int64_t>&, const double*, double*);
 template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,

@@ -41,21 +41,23 @@ int32_t bandwidthOf(const CompressedColumns<Index>& a);
 template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x);
 
-/// What the sweeps of one matrix find once for many: each row's diagonal,
+/// What the sweeps of one matrix find once for many: that every diagonal
+/// is usable, bandwidthOf(a), and where asked for, each row's diagonal,
 /// its place among column i's entries and d[i] = 1 / A(i, i) rounded once
-/// (as every sweep takes it, so the bits are the same), and bandwidthOf(a).
+/// (as every sweep takes it, so the bits are the same either way).
 template <typename Index>
 struct SweepPlan {
-    WorkingVector<Index> diagonal;  ///< n places
-    WorkingVector<double> inverse;  ///< n reciprocals
+    WorkingVector<Index> diagonal;  ///< n places, or none: each sweep finds them
+    WorkingVector<double> inverse;  ///< n reciprocals, or none
     int32_t bandwidth = 0;
 };
 
-/// Fills `plan` for `a`; returns allDiagonalsNonzero, or the first 0-based
-/// row whose diagonal is missing or zero (the row a sweep would report; the
+/// Fills `plan` for `a`, with the diagonals' places and reciprocals where
+/// `keepDiagonals`; returns allDiagonalsNonzero, or the first 0-based row
+/// whose diagonal is missing or zero (the row a sweep would report; the
 /// plan is then unusable). Throws std::bad_alloc.
 template <typename Index>
-int32_t planSweeps(const CompressedColumns<Index>& a, SweepPlan<Index>& plan);
+int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepPlan<Index>& plan);
 
 /// symmetricGaussSeidelSweep on a matrix planned without a bad diagonal:
 /// the same bits, without looking for each row's diagonal again.

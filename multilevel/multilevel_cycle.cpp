@@ -203,11 +203,20 @@ class Cycle {
 
     // The plan of level k's sweeps, made before its first sweep (which is
     // where a diagonal that is zero or missing is reported, as a sweep
-    // without a plan would report it).
+    // without a plan would report it). It keeps the diagonals where the
+    // sweeps wait on their search and division more than on memory: on a
+    // level of at most 2^18 unknowns (whose arrays stay in a core's cache
+    // from one pass to the next) or of a numbering without locality (whose
+    // rows vary in length); a larger level in a local numbering streams
+    // its arrays, and 12 bytes more a row would only lengthen the stream.
+    // The bits are the same either way.
     const SweepPlan<Index>& planOf(size_t k) {
         LevelVectors<Index>& vectors = vectors_[k];
         if (!vectors.planned) {
-            requireDiagonals(k, planSweeps(rowsOf(levels_[k]), vectors.plan));
+            const CycleLevel<Index>& level = levels_[k];
+            const bool keepDiagonals = level.a.n <= (int32_t{1} << 18) ||
+                                       vectors.residual == ResidualOrder::byColumnsDescending;
+            requireDiagonals(k, planSweeps(rowsOf(level), keepDiagonals, vectors.plan));
             vectors.planned = true;
         }
         return vectors.plan;

@@ -47,30 +47,33 @@ template <typename Index>
 void expectPlannedSweeps(const TestColumns<Index>& a, const std::vector<double>& b,
                          const std::vector<double>& start, int32_t sweeps,
                          const std::string& what) {
-    SweepPlan<Index> plan;
-    ASSERT_EQ(planSweeps(a.view(), plan), allDiagonalsNonzero) << what;
-    EXPECT_EQ(plan.bandwidth, bandwidthOf(a.view())) << what;
-    std::vector<double> x = start;
-    for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
-        symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
-    }
-    const std::vector<double> expected = gaussSeidel(a, b, start, sweeps);
-    std::vector<double> y = x;
-    symmetricGaussSeidelSweep(a.view(), plan, b.data(), y.data());
-    expectSameBits(y, expected, what + ", planned");
-    const reference::DenseMatrix dense = denseOf(a);
-    for (ResidualOrder order : {ResidualOrder::byRows, ResidualOrder::byColumnsDescending}) {
-        const bool byRows = order == ResidualOrder::byRows;
-        const std::string name = what + (byRows ? ", by rows" : ", by columns");
-        y = x;
-        std::vector<double> rest(static_cast<size_t>(a.n));
-        symmetricGaussSeidelSweepWithResidual(a.view(), plan, b.data(), y.data(), rest.data(),
-                                              order);
-        expectSameBits(y, expected, name + ", x");
-        expectSameBits(rest,
-                       byRows ? reference::residualByRows(dense, b, y)
-                              : reference::residualByColumns(dense, b, y),
-                       name + ", residual");
+    for (bool keepDiagonals : {true, false}) {
+        SweepPlan<Index> plan;
+        ASSERT_EQ(planSweeps(a.view(), keepDiagonals, plan), allDiagonalsNonzero) << what;
+        EXPECT_EQ(plan.bandwidth, bandwidthOf(a.view())) << what;
+        std::vector<double> x = start;
+        for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
+            symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
+        }
+        const std::vector<double> expected = gaussSeidel(a, b, start, sweeps);
+        std::vector<double> y = x;
+        symmetricGaussSeidelSweep(a.view(), plan, b.data(), y.data());
+        expectSameBits(y, expected, what + ", planned");
+        const reference::DenseMatrix dense = denseOf(a);
+        for (ResidualOrder order : {ResidualOrder::byRows, ResidualOrder::byColumnsDescending}) {
+            const bool byRows = order == ResidualOrder::byRows;
+            const std::string name = what + (byRows ? ", by rows" : ", by columns") +
+                                     (keepDiagonals ? "" : ", diagonals not kept");
+            y = x;
+            std::vector<double> rest(static_cast<size_t>(a.n));
+            symmetricGaussSeidelSweepWithResidual(a.view(), plan, b.data(), y.data(), rest.data(),
+                                                  order);
+            expectSameBits(y, expected, name + ", x");
+            expectSameBits(rest,
+                           byRows ? reference::residualByRows(dense, b, y)
+                                  : reference::residualByColumns(dense, b, y),
+                           name + ", residual");
+        }
     }
 }
 
@@ -138,8 +141,10 @@ TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {
         std::vector<double> b(static_cast<size_t>(c.n), 1.0);
         std::vector<double> x(static_cast<size_t>(c.n), 0.0);
         EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), c.expected) << c.name;
-        SweepPlan<size_t> plan;
-        EXPECT_EQ(planSweeps(a.view(), plan), c.expected) << c.name << ", plan";
+        for (bool keepDiagonals : {true, false}) {
+            SweepPlan<size_t> plan;
+            EXPECT_EQ(planSweeps(a.view(), keepDiagonals, plan), c.expected) << c.name << ", plan";
+        }
         for (double element : x) {
             EXPECT_TRUE(std::isfinite(element)) << c.name << ": no division by the zero";
         }
