@@ -71,8 +71,8 @@ function H = amgSetup(A, varargin)
 %     'maxSize'    Korvane's size bound on the finest level (default 4, or
 %                  6 where the finest prolongation is smoothed, whose
 %                  coarse operator is denser); coarser levels use
-%                  min(maxSize, 4), since their graphs
-%                  are denser and larger bounds only cost time there;
+%                  min(maxSize, 4), since their graphs are denser and
+%                  larger bounds only cost time there;
 %     'cycle'      'K' (default): a K-cycle, two steps of a Krylov method
 %                  on each coarse level, the second only where the first
 %                  left more than a quarter of the residual; the iteration
@@ -105,10 +105,11 @@ function H = amgSetup(A, varargin)
 %                  at most 16 times A's mean diagonal entry (a graph
 %                  Laplacian with at most about 16 unknowns tied to
 %                  ground) and more than 1e-8 times it (not singular to
-%                  rounding: a singular A's b has no part along it), unless the smoothed prolongation then holds
-%                  more than 3.75 entries a row on average (3-D grids and
-%                  meshes: about 4.1 to 4.5 with maxSize 6, planar ones
-%                  2.5 to 3.3); else false. H(1).options holds the choice.
+%                  rounding: a singular A's b has no part along it),
+%                  unless the smoothed prolongation then holds more than
+%                  3.75 entries a row on average (3-D grids and meshes:
+%                  about 4.1 to 4.5 with maxSize 6, planar ones 2.5 to
+%                  3.3); else false. H(1).options holds the choice.
 %   Levels whose strength graph is a set of paths: where no row of the
 %   strength matrix holds more than two entries (the strong couplings of
 %   an anisotropic problem run along grid lines), pairs are all Korvane
@@ -150,12 +151,13 @@ function H = amgSetup(A, varargin)
 %   zero, which P0 represents badly at every scale around them, so that
 %   flexible conjugate gradients spend iterations on it. The smoothed
 %   finest level resolves it. The Delaunay graph Laplacian of 10^6 random
-%   points, +1 on A(1,1) (b random, in benchSolver with the peers): 11
-%   iterations in 1.65 + 1.73 s against 17 in 0.84 + 2.75 s unsmoothed
-%   (10 against 16 at 10^5), the hierarchy beyond A 1.24 against 0.54
-%   times A's memory; with 16 unknowns grounded 10 iterations against 17, with 64
-%   10 against 15. A 1000 x 1000 grid with Neumann boundaries and +1 on
-%   A(1,1): 13 iterations in 0.61 + 0.79 s against 16 in 0.28 + 0.86 s.
+%   points, +1 on A(1,1) (b random; the default and 'smoothFinest', false
+%   taking turns): 11 iterations in 1.51 + 1.71 s against 17 in
+%   0.72 + 2.78 s (10 against 16 at 10^5), the hierarchy beyond A 1.24
+%   against 0.54 times A's memory; with 16 unknowns grounded 10 iterations
+%   against 17, with 64 10 against 15. A 1000 x 1000 grid with Neumann
+%   boundaries and +1 on A(1,1): 13 iterations in 0.61 + 0.79 s against
+%   16 in 0.28 + 0.86 s.
 %   In 3-D the response to a load decays like 1/r, its energy near the
 %   load, and the smoothed coarse operators hold 40 entries a row: the 3-D
 %   grid of 46^3 with Neumann boundaries and +1 on A(1,1) took 14

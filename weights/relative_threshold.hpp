@@ -1,6 +1,6 @@
-// Relative strength of every entry of a row against the row's most negative
-// value, and the count of the kept entries per column that the kept
-// transpose needs.
+// Relative strength of every scaled entry of a row against the row's most
+// negative scaled value, and the count of the kept entries per column that
+// the kept transpose needs.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,13 @@
 #include "drop_tolerance.hpp"
 #include "row_start_matrix.hpp"
 #include "select_bits.hpp"
+
+// x86-64 always has SSE2; a 32-bit x86 build has it where its compiler
+// targets it. Elsewhere the rows are thresholded one entry at a time.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define COARSEN_PAIRED_DOUBLES 1
+#endif
 
 namespace coarsen {
 
@@ -27,29 +34,63 @@ inline double thresholdedRatioWithoutBranch(double value, double rowMin, double 
     return selectWithoutBranch(!(theta > ratio), ratio, 0.0);
 }
 
-/// working[e] = thresholdedRatio(working[e], rowMin, theta) for every entry e
-/// of the span, and ++keptPerColumn[colIndex[e] - 1] for each ratio that
-/// isKept.
-///   colIndex       the row's 1-based columns, all in 1..n, read
-///   working        the row's scaled values, in-out
+/// working[e] = thresholdedRatio(scaled, rowMin, theta), scaled =
+/// factorOf(colIndex[e] - 1) * value[e], for every entry e of the span (the
+/// products scaledRowMinimum formed), two entries per instruction where the
+/// processor has SSE2, which halves the time the pass waits on its
+/// divisions. Each lane is the scalar operation (an IEEE 754 product and
+/// division, and theta > ratio false where either side is NaN), and a ratio
+/// set to 0 gets every bit clear, +0: the same bits as thresholdedRatio.
+///   colIndex  the row's 1-based columns, all in 1..n, read
+///   value     the caller's values, read
+///   working   the row's thresholded values, written
+template <typename FactorOf>
+inline void thresholdValues(RowSpan span, const int32_t* colIndex, const double* value,
+                            FactorOf factorOf, double rowMin, double theta, double* working) {
+    int32_t e = span.first;
+#if defined(COARSEN_PAIRED_DOUBLES)
+    const __m128d divisor = _mm_set1_pd(rowMin);
+    const __m128d threshold = _mm_set1_pd(theta);
+    for (; e < span.last; e += 2) {  // e and e + 1 both in the span
+        const __m128d factors = _mm_set_pd(factorOf(static_cast<uint32_t>(colIndex[e + 1] - 1)),
+                                           factorOf(static_cast<uint32_t>(colIndex[e] - 1)));
+        const __m128d ratio = _mm_div_pd(_mm_mul_pd(factors, _mm_loadu_pd(value + e)), divisor);
+        const __m128d dropped = _mm_cmpgt_pd(threshold, ratio);
+        _mm_storeu_pd(working + e, _mm_andnot_pd(dropped, ratio));
+    }
+#endif
+    for (; e <= span.last; ++e) {
+        const double scaled = factorOf(static_cast<uint32_t>(colIndex[e] - 1)) * value[e];
+        working[e] = thresholdedRatioWithoutBranch(scaled, rowMin, theta);
+    }
+}
+
+/// working[e] = thresholdedRatio(scaled, rowMin, theta) for every entry e of
+/// the span, scaled as in thresholdValues, and ++keptPerColumn[colIndex[e] -
+/// 1] for each ratio that isKept.
 ///   keptPerColumn  n counts, in-out
 /// branchFree (rowsVaryInPattern): every entry adds 0 or 1 to its column's
 /// count instead of a test per entry; the same values and counts.
 /// countKept false: the values alone (no transpose will need the counts;
-/// colIndex and keptPerColumn are not read).
-template <bool branchFree, bool countKept = true>
-inline void thresholdRow(RowSpan span, const int32_t* colIndex, double rowMin, double theta,
-                         double* working, int32_t* keptPerColumn) {
+/// keptPerColumn is not read), the branch-free form by thresholdValues.
+template <bool branchFree, bool countKept, typename FactorOf>
+inline void thresholdRow(RowSpan span, const int32_t* colIndex, const double* value,
+                         FactorOf factorOf, double rowMin, double theta, double* working,
+                         int32_t* keptPerColumn) {
+    if (!countKept && branchFree) {
+        thresholdValues(span, colIndex, value, factorOf, rowMin, theta, working);
+        return;
+    }
     for (int32_t e = span.first; e <= span.last; ++e) {
+        const double scaled = factorOf(static_cast<uint32_t>(colIndex[e] - 1)) * value[e];
         if (!countKept) {
-            working[e] = branchFree ? thresholdedRatioWithoutBranch(working[e], rowMin, theta)
-                                    : thresholdedRatio(working[e], rowMin, theta);
+            working[e] = thresholdedRatio(scaled, rowMin, theta);
         } else if (branchFree) {
-            const double ratio = thresholdedRatioWithoutBranch(working[e], rowMin, theta);
+            const double ratio = thresholdedRatioWithoutBranch(scaled, rowMin, theta);
             working[e] = ratio;
             keptPerColumn[colIndex[e] - 1] += static_cast<int32_t>(isKept(ratio));
         } else {
-            const double ratio = thresholdedRatio(working[e], rowMin, theta);
+            const double ratio = thresholdedRatio(scaled, rowMin, theta);
             working[e] = ratio;
             if (isKept(ratio)) {
                 ++keptPerColumn[colIndex[e] - 1];

@@ -1,5 +1,5 @@
-// Column scaling of one row of the working values, with what the threshold
-// and the argument checks need to know of the row.
+// Column scaling of one row: the factors of the columns, and what the
+// threshold and the argument checks need to know of the scaled row.
 #pragma once
 
 #include <cstdint>
@@ -21,20 +21,37 @@ struct ScaledRow {
     bool descending = false;
 };
 
-/// working[e] = factorOf(colIndex[e] - 1) * value[e] for every entry e of
-/// the span: the factor belongs to the entry's column, never to its row.
+/// The factor of every column from columnScale (at least n factors, read).
+struct ColumnFactors {
+    const double* columnScale;
+    double operator()(uint32_t slot) const { return columnScale[slot]; }
+};
+
+/// One factor for every column: the same products, bit for bit, as
+/// ColumnFactors with a columnScale whose factors all hold the bits of
+/// `factor`, without reading a factor per entry (on a matrix numbered at
+/// random those reads land all over columnScale).
+struct UniformFactor {
+    double factor;
+    double operator()(uint32_t) const { return factor; }
+};
+
+/// The row's minimum of the scaled values factorOf(colIndex[e] - 1) *
+/// value[e] over the span (the factor belongs to the entry's column, never
+/// to its row), and the faults of its columns. Nothing is written: the
+/// threshold (thresholdRow) forms the same products again, with the row in
+/// cache, so that the scaled values need no store of their own.
 ///   colIndex  the row's 1-based columns, read
 ///   value     the caller's values, read
-///   factorOf  the factor of a 0-based column in 0..n-1 (see scaleRow and
-///             scaleRowUniformly)
-///   working   the module's working values, written over the span
+///   factorOf  the factor of a 0-based column in 0..n-1 (ColumnFactors or
+///             UniformFactor)
 /// A column outside 1..n only sets outsideRange: its entry is scaled by the
 /// factor of column 1 (n >= 1 whenever a row exists), and the caller stops
 /// before that value is used. The flags are gathered over the row and looked
 /// at once, so that the entry loop holds no branch of its own for them.
 template <typename FactorOf>
-inline ScaledRow scaleRowBy(RowSpan span, const int32_t* colIndex, const double* value,
-                            FactorOf factorOf, int32_t n, double* working) {
+inline ScaledRow scaledRowMinimum(RowSpan span, const int32_t* colIndex, const double* value,
+                                  FactorOf factorOf, int32_t n) {
     ScaledRow row;
     const uint32_t columns = static_cast<uint32_t>(n);
     int32_t previousColumn = 1;
@@ -48,7 +65,6 @@ inline ScaledRow scaleRowBy(RowSpan span, const int32_t* colIndex, const double*
         row.descending |= column < previousColumn;
         previousColumn = column;
         const double scaled = factorOf(inside ? slot : 0u) * value[e];
-        working[e] = scaled;
         if (row.minimum > scaled) {
             row.minimum = scaled;
         }
@@ -56,26 +72,8 @@ inline ScaledRow scaleRowBy(RowSpan span, const int32_t* colIndex, const double*
     return row;
 }
 
-/// scaleRowBy with the factors of columnScale (at least n of them, read).
-inline ScaledRow scaleRow(RowSpan span, const int32_t* colIndex, const double* value,
-                          const double* columnScale, int32_t n, double* working) {
-    return scaleRowBy(
-        span, colIndex, value, [columnScale](uint32_t slot) { return columnScale[slot]; }, n,
-        working);
-}
-
-/// scaleRowBy with one factor for every column: the same products, bit for
-/// bit, as scaleRow with a columnScale whose factors all hold the bits of
-/// `factor`, without reading a factor per entry (on a matrix numbered at
-/// random those reads land all over columnScale).
-inline ScaledRow scaleRowUniformly(RowSpan span, const int32_t* colIndex, const double* value,
-                                   double factor, int32_t n, double* working) {
-    return scaleRowBy(
-        span, colIndex, value, [factor](uint32_t) { return factor; }, n, working);
-}
-
 /// Whether the n factors of columnScale all hold the bits of the first
-/// (false for n = 0): then scaleRowUniformly gives scaleRow's values. Bits,
+/// (false for n = 0): then UniformFactor gives ColumnFactors' products. Bits,
 /// not ==: +0 and -0 are equal as numbers but scale a value to different
 /// signs, and a NaN factor equals nothing.
 inline bool factorsShareBits(const double* columnScale, int32_t n) {

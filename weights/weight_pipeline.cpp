@@ -51,30 +51,31 @@ bool recordRowFault(const WeightInput& input, int32_t i, RowSpan span, WeightChe
 }
 
 // One pass over the rows that does, per row, what separate passes would do
-// over the whole matrix: check the columns and scale them (scaleRow), take
-// the row minimum (scaleRow too), threshold and, where the kept transpose
-// will need it (countKept), count the kept entries per column (thresholdRow,
-// in the form branchFree picks); then afterRow(i, span), with the row's
-// thresholded values in cache (the mirror's staging).
+// over the whole matrix: check the columns and take the row minimum of the
+// scaled values (scaledRowMinimum), scale and threshold and, where the kept
+// transpose will need it (countKept), count the kept entries per column
+// (thresholdRow, in the form branchFree picks); then afterRow(i, span),
+// with the row's thresholded values in cache (the mirror's staging).
 // The row's entries stay in cache between the steps. The results are the
 // separate passes' own: every entry belongs to exactly one row once the row
 // starts are valid, and each step of an entry depends only on its row.
-template <bool branchFree, bool countKept, typename ScaleRow, typename AfterRow>
+template <bool branchFree, bool countKept, typename FactorOf, typename AfterRow>
 WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& matrix,
-                                ScaleRow scaleOneRow, AfterRow afterRow, double* working,
+                                FactorOf factorOf, AfterRow afterRow, double* working,
                                 int32_t* keptPerColumn) {
     WeightCheck check;
     const RowStartMatrix& caller = input.matrix;
     for (int32_t i = 1; i <= caller.n; ++i) {
         const RowSpan span = rowSpan(matrix, i);
-        const ScaledRow scaled = scaleOneRow(span);
+        const ScaledRow scaled =
+            scaledRowMinimum(span, caller.colIndex, caller.value, factorOf, caller.n);
         if (scaled.outsideRange || scaled.descending) {
             if (recordRowFault(input, i, span, check)) {
                 return check;  // a column outside 1..n: stop before it is used
             }
         }
-        thresholdRow<branchFree, countKept>(span, caller.colIndex, scaled.minimum, input.theta,
-                                            working, keptPerColumn);
+        thresholdRow<branchFree, countKept>(span, caller.colIndex, caller.value, factorOf,
+                                            scaled.minimum, input.theta, working, keptPerColumn);
         afterRow(i, span);
     }
     return check;
@@ -83,20 +84,20 @@ WeightCheck scaleAndThresholdBy(const WeightInput& input, const RowStartMatrix& 
 // The fused pass in the threshold's form for the rows (rowsVary: the
 // branch-free one), counting the kept entries per column where
 // keptPerColumn is given.
-template <typename ScaleRow, typename AfterRow>
+template <typename FactorOf, typename AfterRow>
 WeightCheck scaleAndThresholdIn(bool rowsVary, const WeightInput& input,
-                                const RowStartMatrix& matrix, ScaleRow scaleOneRow,
-                                AfterRow afterRow, double* working, int32_t* keptPerColumn) {
+                                const RowStartMatrix& matrix, FactorOf factorOf, AfterRow afterRow,
+                                double* working, int32_t* keptPerColumn) {
     if (keptPerColumn == nullptr) {
-        return rowsVary ? scaleAndThresholdBy<true, false>(input, matrix, scaleOneRow, afterRow,
+        return rowsVary ? scaleAndThresholdBy<true, false>(input, matrix, factorOf, afterRow,
                                                            working, nullptr)
-                        : scaleAndThresholdBy<false, false>(input, matrix, scaleOneRow, afterRow,
+                        : scaleAndThresholdBy<false, false>(input, matrix, factorOf, afterRow,
                                                             working, nullptr);
     }
-    return rowsVary ? scaleAndThresholdBy<true, true>(input, matrix, scaleOneRow, afterRow, working,
+    return rowsVary ? scaleAndThresholdBy<true, true>(input, matrix, factorOf, afterRow, working,
                                                       keptPerColumn)
-                    : scaleAndThresholdBy<false, true>(input, matrix, scaleOneRow, afterRow,
-                                                       working, keptPerColumn);
+                    : scaleAndThresholdBy<false, true>(input, matrix, factorOf, afterRow, working,
+                                                       keptPerColumn);
 }
 
 // The fused pass with the column factors of the input; with one factor for
@@ -106,24 +107,12 @@ WeightCheck scaleAndThresholdIn(bool rowsVary, const WeightInput& input,
 template <typename AfterRow>
 WeightCheck scaleAndThreshold(const WeightInput& input, const RowStartMatrix& matrix, bool rowsVary,
                               AfterRow afterRow, double* working, int32_t* keptPerColumn) {
-    const RowStartMatrix& caller = input.matrix;
-    if (factorsShareBits(input.columnScale, caller.n)) {
-        const double factor = input.columnScale[0];
-        return scaleAndThresholdIn(
-            rowsVary, input, matrix,
-            [&](RowSpan span) {
-                return scaleRowUniformly(span, caller.colIndex, caller.value, factor, caller.n,
-                                         working);
-            },
-            afterRow, working, keptPerColumn);
+    if (factorsShareBits(input.columnScale, input.matrix.n)) {
+        return scaleAndThresholdIn(rowsVary, input, matrix, UniformFactor{input.columnScale[0]},
+                                   afterRow, working, keptPerColumn);
     }
-    return scaleAndThresholdIn(
-        rowsVary, input, matrix,
-        [&](RowSpan span) {
-            return scaleRow(span, caller.colIndex, caller.value, input.columnScale, caller.n,
-                            working);
-        },
-        afterRow, working, keptPerColumn);
+    return scaleAndThresholdIn(rowsVary, input, matrix, ColumnFactors{input.columnScale}, afterRow,
+                               working, keptPerColumn);
 }
 
 }  // namespace

@@ -54,15 +54,19 @@ TestMatrix makeMatrix(std::vector<int32_t> rowStart, std::vector<int32_t> colInd
 
 // ---- scaling, row minimum and threshold ---------------------------------
 
+// The minimum and the thresholded values both scale by the entry's column:
+// scaled values 1000, -20, 300; by the row's factor they would be 10, -20, 30.
 TEST(ScaleRow, UsesTheFactorOfTheEntrysColumnNotItsRow) {
     const std::vector<int32_t> colIndex = {3, 1, 2};
     const std::vector<double> columnScale = {10, 100, 1000};
     const std::vector<double> value = {1, -2, 3};
-    std::vector<double> working(3, 0.0);
-    const ScaledRow row =
-        scaleRow({0, 2}, colIndex.data(), value.data(), columnScale.data(), 3, working.data());
-    EXPECT_EQ(working, (std::vector<double>{1000, -20, 300}));
+    const ColumnFactors factors{columnScale.data()};
+    const ScaledRow row = scaledRowMinimum({0, 2}, colIndex.data(), value.data(), factors, 3);
     EXPECT_EQ(row.minimum, -20.0);
+    std::vector<double> working(3, 0.0);
+    thresholdRow<false, false>({0, 2}, colIndex.data(), value.data(), factors, row.minimum, -inf,
+                               working.data(), nullptr);
+    EXPECT_EQ(working, (std::vector<double>{-50, 1, -15}));
 }
 
 TEST(ScaleRow, FlagsColumnsOutsideTheRangeAndFallsWithinTheRow) {
@@ -84,9 +88,8 @@ TEST(ScaleRow, FlagsColumnsOutsideTheRangeAndFallsWithinTheRow) {
     for (const Case& c : cases) {
         const int32_t length = static_cast<int32_t>(c.colIndex.size());
         const std::vector<double> value(c.colIndex.size(), 1.0);
-        std::vector<double> working(c.colIndex.size() + 1, 0.0);
-        const ScaledRow row = scaleRow({0, length - 1}, c.colIndex.data(), value.data(),
-                                       columnScale.data(), 3, working.data());
+        const ScaledRow row = scaledRowMinimum({0, length - 1}, c.colIndex.data(), value.data(),
+                                               ColumnFactors{columnScale.data()}, 3);
         EXPECT_EQ(row.outsideRange, c.outsideRange) << c.name;
         EXPECT_EQ(row.descending, c.descending) << c.name;
     }
@@ -138,6 +141,11 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
         {"theta +Inf sets all but +Inf to 0", {3, 0}, inf, 0, {inf, nan}},
         {"theta -Inf keeps every ratio", {4, -1, -2}, -inf, -2, {-2, 0.5, 1}},
         {"no entries: minimum +0", {}, 0.5, 0, {}},
+        {"two pairs and one more, a NaN in a pair's second place",
+         {-4, nan, -1, 3, -2},
+         0.3,
+         -4,
+         {1, nan, 0, 0, 0.5}},
     };
     for (const ThresholdCase& c : cases) {
         const int32_t length = static_cast<int32_t>(c.row.size());
@@ -146,23 +154,39 @@ TEST(RowMinimumAndThreshold, OneRowAtATime) {
             colIndex.push_back(k);
         }
         const std::vector<double> columnScale(c.row.size() + 1, 1.0);
-        std::vector<double> working(c.row.size(), 0.0);
+        const ColumnFactors factors{columnScale.data()};
         const RowSpan span{0, length - 1};
-        const ScaledRow scaled = scaleRow(span, colIndex.data(), c.row.data(), columnScale.data(),
-                                          length, working.data());
+        const ScaledRow scaled =
+            scaledRowMinimum(span, colIndex.data(), c.row.data(), factors, length);
         expectSameBits({scaled.minimum}, {c.rowMin}, c.name);
+        EXPECT_EQ(scaledRowMinimum(span, colIndex.data(), c.row.data(), UniformFactor{1.0}, length)
+                      .minimum,
+                  scaled.minimum)
+            << c.name;
         // Every form of the threshold: branching or branch-free (for rows
-        // that vary), counting the kept entries or not.
-        using Form = void (*)(RowSpan, const int32_t*, double, double, double*, int32_t*);
+        // that vary), counting the kept entries or not, with factors per
+        // column or one for all.
+        using Form = void (*)(RowSpan, const int32_t*, const double*, ColumnFactors, double, double,
+                              double*, int32_t*);
+        using UniformForm = void (*)(RowSpan, const int32_t*, const double*, UniformFactor, double,
+                                     double, double*, int32_t*);
         const Form forms[] = {thresholdRow<false, true>, thresholdRow<true, true>,
                               thresholdRow<false, false>, thresholdRow<true, false>};
-        for (int form = 0; form < 4; ++form) {
-            const bool counts = form < 2;
+        const UniformForm uniformForms[] = {thresholdRow<false, true>, thresholdRow<true, true>,
+                                            thresholdRow<false, false>, thresholdRow<true, false>};
+        for (int form = 0; form < 8; ++form) {
+            const bool counts = form % 4 < 2;
             const std::string name = std::string(c.name) + ", form " + std::to_string(form);
-            std::vector<double> thresholded = working;
+            std::vector<double> thresholded(c.row.size(), 77.0);
             std::vector<int32_t> keptPerColumn(c.row.size(), 0);
-            forms[form](span, colIndex.data(), scaled.minimum, c.theta, thresholded.data(),
-                        keptPerColumn.data());
+            if (form < 4) {
+                forms[form](span, colIndex.data(), c.row.data(), factors, scaled.minimum, c.theta,
+                            thresholded.data(), keptPerColumn.data());
+            } else {
+                uniformForms[form - 4](span, colIndex.data(), c.row.data(), UniformFactor{1.0},
+                                       scaled.minimum, c.theta, thresholded.data(),
+                                       keptPerColumn.data());
+            }
             expectSameBits(thresholded, c.expected, name.c_str());
             for (size_t k = 0; k < c.expected.size(); ++k) {
                 EXPECT_EQ(keptPerColumn[k], counts && c.expected[k] > 1e-16 ? 1 : 0)
