@@ -27,7 +27,8 @@ struct RowAroundDiagonal {
 // to row (on a grid about half of the sweep's time when A fits in the
 // cache).
 // The value is the same, so are the bits.
-template <bool forward, typename Index>
+// Going forward from zero, the entries j > i are left out (`ahead` false).
+template <bool forward, bool ahead, typename Index>
 inline double relaxRow(const CompressedColumns<Index>& a, const double* b, const double* x,
                        int32_t i, RowAroundDiagonal<Index> row, double inverse, double previous) {
     const Index* rows = a.rowIndex;
@@ -35,7 +36,7 @@ inline double relaxRow(const CompressedColumns<Index>& a, const double* b, const
     const Index self = static_cast<Index>(i);
     double residual = b[i];
     if (forward) {
-        for (Index e = row.diagonal + 1; e < row.last; ++e) {
+        for (Index e = row.diagonal + 1; ahead && e < row.last; ++e) {
             residual -= value[e] * x[rows[e]];
         }
         if (row.diagonal > row.first) {
@@ -82,13 +83,14 @@ Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, 
 // division). Going forward without a plan, each diagonal is checked first
 // (a pass stops at the first row without a usable one); going back the
 // forward pass of the same sweep has checked them all, and a plan is made
-// only where all are usable.
+// only where all are usable. From zero, the forward pass leaves out the
+// entries j > i, and so reads no x[j] it has not written itself.
 // With `rest` (going back only), the residual in `order` as
 // gauss_seidel.hpp says: by rows, row i + bandwidth once row i is final (a
 // fixed lag keeps the pass free of branches that depend on the pattern),
 // and the first rows after the pass; by columns, rest holds b when the pass
 // starts.
-template <bool forward, typename Index>
+template <bool forward, bool fromZero = false, typename Index>
 int32_t pass(const CompressedColumns<Index>& a, const SweepPlan<Index>* plan, const double* b,
              double* x, double* rest, ResidualOrder order) {
     const int32_t n = a.n;
@@ -115,8 +117,8 @@ int32_t pass(const CompressedColumns<Index>& a, const SweepPlan<Index>* plan, co
             }
             inverse = 1.0 / a.value[diagonal];
         }
-        previous = relaxRow<forward>(a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last},
-                                     inverse, previous);
+        previous = relaxRow<forward, !fromZero>(
+            a, b, x, i, RowAroundDiagonal<Index>{first, diagonal, last}, inverse, previous);
         x[i] = previous;
         if (byColumns) {
             for (Index e = first; e < last; ++e) {
@@ -176,26 +178,36 @@ int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepP
 template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x) {
     const ResidualOrder none = ResidualOrder::byRows;  // no residual formed
-    const int32_t row = pass<true, Index>(a, nullptr, b, x, nullptr, none);
+    const int32_t row = pass<true, false, Index>(a, nullptr, b, x, nullptr, none);
     if (row == allDiagonalsNonzero) {
-        pass<false, Index>(a, nullptr, b, x, nullptr, none);
+        pass<false, false, Index>(a, nullptr, b, x, nullptr, none);
     }
     return row;
 }
 
+// The forward pass of a planned sweep, from zero or from x.
+template <typename Index>
+void forwardPass(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan, const double* b,
+                 double* x, bool fromZero) {
+    if (fromZero) {
+        pass<true, true>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
+    } else {
+        pass<true>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
+    }
+}
+
 template <typename Index>
 void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
-                               const double* b, double* x) {
-    const ResidualOrder none = ResidualOrder::byRows;  // no residual formed
-    pass<true>(a, &plan, b, x, nullptr, none);
-    pass<false>(a, &plan, b, x, nullptr, none);
+                               const double* b, double* x, bool fromZero) {
+    forwardPass(a, plan, b, x, fromZero);
+    pass<false>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
 }
 
 template <typename Index>
 void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
                                            const SweepPlan<Index>& plan, const double* b, double* x,
-                                           double* rest, ResidualOrder order) {
-    pass<true>(a, &plan, b, x, nullptr, order);
+                                           double* rest, ResidualOrder order, bool fromZero) {
+    forwardPass(a, plan, b, x, fromZero);
     if (order == ResidualOrder::byColumnsDescending) {
         std::copy(b, b + a.n, rest);
     }
@@ -215,21 +227,21 @@ template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, co
                                            double*);
 template int32_t planSweeps(const CompressedColumns<int32_t>&, bool, SweepPlan<int32_t>&);
 template void symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&,
-                                        const SweepPlan<int32_t>&, const double*, double*);
+                                        const SweepPlan<int32_t>&, const double*, double*, bool);
 template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
                                                     const SweepPlan<int32_t>&, const double*,
-                                                    double*, double*, ResidualOrder);
+                                                    double*, double*, ResidualOrder, bool);
 template int32_t planSweeps(const CompressedColumns<size_t>&, bool, SweepPlan<size_t>&);
 template void symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const SweepPlan<size_t>&,
-                                        const double*, double*);
+                                        const double*, double*, bool);
 template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
                                                     const SweepPlan<size_t>&, const double*,
-                                                    double*, double*, ResidualOrder);
+                                                    double*, double*, ResidualOrder, bool);
 template int32_t planSweeps(const CompressedColumns<int64_t>&, bool, SweepPlan<int64_t>&);
 template void symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&,
-                                        const SweepPlan<int64_t>&, const double*, double*);
+                                        const SweepPlan<int64_t>&, const double*, double*, bool);
 template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
                                                     const SweepPlan<int64_t>&, const double*,
-                                                    double*, double*, ResidualOrder);
+                                                    double*, double*, ResidualOrder, bool);
 
 }  // namespace coarsen

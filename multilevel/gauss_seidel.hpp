@@ -60,12 +60,17 @@ template <typename Index>
 int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepPlan<Index>& plan);
 
 /// symmetricGaussSeidelSweep on a matrix planned without a bad diagonal:
-/// the same bits, without looking for each row's diagonal again.
+/// the same bits. With `fromZero`, the sweep starts from x = 0 whatever x
+/// holds: its forward pass leaves out the entries j > i (whose x[j] are
+/// zero), so it reads no x[j] it has not written itself, and x need not be
+/// cleared first. (Leaving them out rather than subtracting A(j, i) * 0
+/// changes only the sign of a zero, or a NaN where A holds an infinity.)
 template <typename Index>
 void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
-                               const double* b, double* x);
+                               const double* b, double* x, bool fromZero);
 
-/// The same sweep, which also leaves in `rest` (n elements, not overlapping
+/// The same sweep (from zero as above where `fromZero`), which also leaves
+/// in `rest` (n elements, not overlapping
 /// b or x) the residual b - A x of the x it returns, summed in `order`
 /// (level_products.hpp) while the backward pass has A's columns at hand,
 /// which spares the residual its own pass over A from memory:
@@ -79,6 +84,6 @@ void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPla
 template <typename Index>
 void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
                                            const SweepPlan<Index>& plan, const double* b, double* x,
-                                           double* rest, ResidualOrder order);
+                                           double* rest, ResidualOrder order, bool fromZero);
 
 }  // namespace coarsen

@@ -77,9 +77,8 @@ class Cycle {
             }
             return;
         }
-        std::fill(x, x + n, 0.0);
         double* smoothedRest = vectors.scratch.data();
-        smoothWithResidual(k, r, x, smoothedRest);
+        smoothWithResidual(k, r, x, smoothedRest, true);
         LevelVectors<Index>& next = vectors_[k + 1];
         double* coarseR = next.rhs.data();
         double* coarseX = next.solution.data();
@@ -108,9 +107,9 @@ class Cycle {
             }
         }
         if (rest != nullptr) {
-            smoothWithResidual(k, r, x, rest);
+            smoothWithResidual(k, r, x, rest, false);
         } else {
-            smooth(k, r, x, level.sweeps);
+            smooth(k, r, x, level.sweeps, false);
         }
     }
 
@@ -160,17 +159,23 @@ class Cycle {
         }
     }
 
-    // `sweeps` of the level's smoother, each counted as work before it
-    // runs: a level of many sweeps is stopped within about one.
-    void smooth(size_t k, const double* b, double* x, int32_t sweeps) {
+    // `sweeps` of the level's smoother, from x or from zero, each counted
+    // as work before it runs: a level of many sweeps is stopped within
+    // about one. A first Gauss-Seidel sweep starts from zero itself
+    // (gauss_seidel.hpp); otherwise x is cleared first.
+    void smooth(size_t k, const double* b, double* x, int32_t sweeps, bool fromZero) {
         const CycleLevel<Index>& level = levels_[k];
+        if (fromZero && (sweeps == 0 || level.smoother == LevelSmoother::l1Jacobi)) {
+            std::fill(x, x + level.a.n, 0.0);
+            fromZero = false;
+        }
         for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
             countWork(interrupt_, workOf(level));
             if (level.smoother == LevelSmoother::l1Jacobi) {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x);
+            symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x, fromZero && sweep == 0);
         }
     }
 
@@ -184,21 +189,26 @@ class Cycle {
         }
     }
 
-    // The level's sweeps, then rest = b - A x in its residual order. Where
-    // the last sweep is Gauss-Seidel (on A itself for the order by
-    // columns), that sweep forms rest as it goes, and A is read once less.
-    void smoothWithResidual(size_t k, const double* b, double* x, double* rest) {
+    // The level's sweeps from x or from zero, then rest = b - A x in its
+    // residual order. Where the last sweep is Gauss-Seidel (on A itself for
+    // the order by columns), that sweep forms rest as it goes, and A is
+    // read once less.
+    void smoothWithResidual(size_t k, const double* b, double* x, double* rest, bool fromZero) {
         const CycleLevel<Index>& level = levels_[k];
         const ResidualOrder order = vectors_[k].residual;
         if (level.smoother != LevelSmoother::gaussSeidel || level.sweeps == 0 ||
             (order == ResidualOrder::byColumnsDescending && level.hasTransposed)) {
-            smooth(k, b, x, level.sweeps);
+            smooth(k, b, x, level.sweeps, fromZero);
             residual(k, b, x, rest);
             return;
         }
-        smooth(k, b, x, level.sweeps - 1);
+        if (level.sweeps > 1) {
+            smooth(k, b, x, level.sweeps - 1, fromZero);
+            fromZero = false;
+        }
         countWork(interrupt_, workOf(level));
-        symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x, rest, order);
+        symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x, rest, order,
+                                              fromZero);
     }
 
     // The plan of level k's sweeps, made before its first sweep (which is

@@ -38,6 +38,8 @@
 //  - prolongation with P: y = P c as level_products.hpp forms A x, then
 //    x(i) = x(i) + y(i);
 //  - the smoothers as their modules sum (gauss_seidel.hpp, l1_jacobi.hpp),
+//    the first Gauss-Seidel sweep of the smoothing from zero leaving out
+//    the entries j > i of its forward pass,
 //    the direct solves as direct_solve.hpp says;
 //  - every scalar coefficient and vector update as multilevelCycle's
 //    help file writes it, left to right, without fused multiply-adds.

@@ -27,7 +27,10 @@
 %   the prolongation y = P * c over P's columns ascending, rows ascending
 %   within a column (y(i) = y(i) + P(i, j) * c(j) from y = 0), then added
 %   to x; the smoothers as SYMMETRICGAUSSSEIDEL and
-%   L1JACOBI sum; the coarsest solve 'dense' as inverse * r by columns,
+%   L1JACOBI sum, except that the first forward Gauss-Seidel pass of a
+%   level's smoothing from zero leaves out the entries A(j, i) with j > i
+%   (whose x(j) are still zero) instead of subtracting A(j, i) * 0, which
+%   differs only in the sign of a zero; the coarsest solve 'dense' as inverse * r by columns,
 %   'cholesky' as R' \ and then R \ in dot-product form (each row's
 %   products taken off one at a time, ascending), 'lu' as L \ and then
 %   U \ by columns. Because Octave's own dot products and dense products

@@ -38,41 +38,50 @@ std::vector<double> gaussSeidel(const TestColumns<Index>& a, const std::vector<d
     return x;
 }
 
-// Sweeps on the matrix's plan: the last of `sweeps` alone, and forming the
-// residual as it goes in each order: x as the plain sweeps leave it, and
-// b - A x as the plain loops sum it, by rows reading each column as its
-// row as the sweep does (so of A' for a matrix that is not symmetric), by
-// columns of A itself.
+// Sweeps on the matrix's plan (with the diagonals kept and without), from
+// `start` and from zero (start then holding values the sweeps must not
+// read): the last of `sweeps` alone, and forming the residual as it goes in
+// each order. x as the plain loops leave it, and b - A x as they sum it, by
+// rows reading each column as its row as the sweep does (so of A' for a
+// matrix that is not symmetric), by columns of A itself.
 template <typename Index>
 void expectPlannedSweeps(const TestColumns<Index>& a, const std::vector<double>& b,
                          const std::vector<double>& start, int32_t sweeps,
                          const std::string& what) {
+    const reference::DenseMatrix dense = denseOf(a);
     for (bool keepDiagonals : {true, false}) {
         SweepPlan<Index> plan;
         ASSERT_EQ(planSweeps(a.view(), keepDiagonals, plan), allDiagonalsNonzero) << what;
         EXPECT_EQ(plan.bandwidth, bandwidthOf(a.view())) << what;
-        std::vector<double> x = start;
-        for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
-            symmetricGaussSeidelSweep(a.view(), b.data(), x.data());
-        }
-        const std::vector<double> expected = gaussSeidel(a, b, start, sweeps);
-        std::vector<double> y = x;
-        symmetricGaussSeidelSweep(a.view(), plan, b.data(), y.data());
-        expectSameBits(y, expected, what + ", planned");
-        const reference::DenseMatrix dense = denseOf(a);
-        for (ResidualOrder order : {ResidualOrder::byRows, ResidualOrder::byColumnsDescending}) {
-            const bool byRows = order == ResidualOrder::byRows;
-            const std::string name = what + (byRows ? ", by rows" : ", by columns") +
-                                     (keepDiagonals ? "" : ", diagonals not kept");
-            y = x;
-            std::vector<double> rest(static_cast<size_t>(a.n));
-            symmetricGaussSeidelSweepWithResidual(a.view(), plan, b.data(), y.data(), rest.data(),
-                                                  order);
-            expectSameBits(y, expected, name + ", x");
-            expectSameBits(rest,
-                           byRows ? reference::residualByRows(dense, b, y)
-                                  : reference::residualByColumns(dense, b, y),
-                           name + ", residual");
+        for (bool fromZero : {false, true}) {
+            const std::string how = what + (keepDiagonals ? "" : ", diagonals not kept") +
+                                    (fromZero ? ", from zero" : "");
+            const std::vector<double> expected =
+                fromZero ? reference::symmetricGaussSeidelFromZero(dense, b, sweeps)
+                         : reference::symmetricGaussSeidel(dense, b, start, sweeps);
+            std::vector<double> x = start;
+            for (int32_t sweep = 1; sweep < sweeps; ++sweep) {
+                symmetricGaussSeidelSweep(a.view(), plan, b.data(), x.data(),
+                                          fromZero && sweep == 1);
+            }
+            const bool lastFromZero = fromZero && sweeps == 1;
+            std::vector<double> y = x;
+            symmetricGaussSeidelSweep(a.view(), plan, b.data(), y.data(), lastFromZero);
+            expectSameBits(y, expected, how);
+            for (ResidualOrder order :
+                 {ResidualOrder::byRows, ResidualOrder::byColumnsDescending}) {
+                const bool byRows = order == ResidualOrder::byRows;
+                const std::string name = how + (byRows ? ", by rows" : ", by columns");
+                y = x;
+                std::vector<double> rest(static_cast<size_t>(a.n));
+                symmetricGaussSeidelSweepWithResidual(a.view(), plan, b.data(), y.data(),
+                                                      rest.data(), order, lastFromZero);
+                expectSameBits(y, expected, name + ", x");
+                expectSameBits(rest,
+                               byRows ? reference::residualByRows(dense, b, y)
+                                      : reference::residualByColumns(dense, b, y),
+                               name + ", residual");
+            }
         }
     }
 }

@@ -177,7 +177,10 @@ struct Cycle {
         if (level.coarsest) {
             return coarsestSolve(level, r);
         }
-        Vector x = smooth(level, r, Vector(r.size(), 0.0));
+        Vector x = level.l1Jacobi
+                       ? smooth(level, r, Vector(r.size(), 0.0))
+                       : symmetricGaussSeidelFromZero(
+                             level.hasTransposed ? level.transposed : level.a, r, level.sweeps);
         const Vector rest = residual(level, r, x);
         Vector coarseR(static_cast<size_t>(level.coarseSize), 0.0);
         if (level.hasProlongation) {

@@ -126,8 +126,10 @@ DenseRectangle jacobiProlongation(const DenseMatrix& a, const DenseMatrix& s,
 
 namespace {
 
+// With `ahead` false (a forward pass from zero), the entries j > i are left
+// out.
 void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<double>& x, int32_t i,
-           bool forward) {
+           bool forward, bool ahead = true) {
     double r = b[i];
     auto subtract = [&](int32_t j) {
         if (a.stored[a.at(j, i)]) {
@@ -135,7 +137,7 @@ void relax(const DenseMatrix& a, const std::vector<double>& b, std::vector<doubl
         }
     };
     if (forward) {
-        for (int32_t j = i + 1; j < a.n; ++j) {
+        for (int32_t j = i + 1; ahead && j < a.n; ++j) {
             subtract(j);
         }
         for (int32_t j = 0; j < i; ++j) {
@@ -165,6 +167,21 @@ std::vector<double> symmetricGaussSeidel(const DenseMatrix& a, const std::vector
         }
     }
     return x;
+}
+
+std::vector<double> symmetricGaussSeidelFromZero(const DenseMatrix& a, const std::vector<double>& b,
+                                                 int32_t sweeps) {
+    std::vector<double> x(b.size(), 0.0);
+    if (sweeps == 0) {
+        return x;
+    }
+    for (int32_t i = 0; i < a.n; ++i) {
+        relax(a, b, x, i, true, false);
+    }
+    for (int32_t i = a.n - 1; i >= 0; --i) {
+        relax(a, b, x, i, false);
+    }
+    return symmetricGaussSeidel(a, b, x, sweeps - 1);
 }
 
 std::vector<double> l1Jacobi(const DenseMatrix& a, const std::vector<double>& b,

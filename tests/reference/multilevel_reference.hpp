@@ -68,6 +68,10 @@ DenseMatrix galerkinProduct(const DenseMatrix& a, const std::vector<double>& agg
 /// descending then j > i descending; x(i) = r * (1 / A(i, i)).
 std::vector<double> symmetricGaussSeidel(const DenseMatrix& a, const std::vector<double>& b,
                                          std::vector<double> x, int32_t sweeps);
+/// The same from x = 0, the first forward pass leaving out the entries
+/// j > i (their x(j) still zero).
+std::vector<double> symmetricGaussSeidelFromZero(const DenseMatrix& a, const std::vector<double>& b,
+                                                 int32_t sweeps);
 
 /// `sweeps` l1-Jacobi sweeps: x(i) += (b(i) - (A x)(i)) / d(i), both row
 /// sums from 0 over the stored A(i, j) in ascending j.
