@@ -270,30 +270,15 @@ bool isOptionWord(const mxArray* array, const char* word) {
 
 namespace {
 
-// Every large result a module returns is fresh memory of the host's that the
-// module writes in full as soon as it is created, and a host that maps large
-// arrays afresh in every call (Octave does) would take a fault per 4 KiB page
-// at that first write. So the whole huge pages inside each result's data are
-// offered to the kernel first (offerHugePages): one fault per 2 MiB instead.
-// The range offered lies wholly inside the result's own `bytes`, so no page
-// holding anything else is named, and the hint changes no byte of them.
+// A large result that the caller writes in full is fresh memory of the
+// host's, and a host that maps large arrays afresh (Octave does) would take
+// a fault per 4 KiB page at the caller's first write. So the whole huge pages
+// inside it are offered to the kernel first (offerHugePages): one fault per
+// 2 MiB instead. The range offered lies wholly inside the result's own
+// `bytes`, so no page holding anything else is named, and the hint changes
+// no byte. A zero-filled result is not offered: the host's fill has touched
+// its pages already.
 void offerResultPages(void* data, size_t bytes) { offerHugePages(data, bytes); }
-
-// A rows x cols result of `classId` (elements of `elementBytes`), stored in
-// slot `slot` at once. It is made without the host's zero fill, which would
-// touch every page before the offer, and the module writes the zeros itself
-// when they are asked for: either way every byte is the module's to write.
-void* createNumericResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
-                          mxClassID classId, size_t elementBytes, ResultFill fill) {
-    gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, classId, mxREAL);
-    void* data = mxGetData(gateway.plhs[slot]);
-    const size_t bytes = rows * cols * elementBytes;  // the host made it: it fits
-    offerResultPages(data, bytes);
-    if (fill == ResultFill::zeros && bytes > 0) {
-        std::memset(data, 0, bytes);  // all bits zero: 0 as int32, +0 as double
-    }
-    return data;
-}
 
 }  // namespace
 
@@ -334,14 +319,28 @@ SparseResult createSparseResult(const Gateway& gateway, int slot, size_t rows, s
 
 int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill) {
-    return static_cast<int32_t*>(
-        createNumericResult(gateway, slot, rows, cols, mxINT32_CLASS, sizeof(int32_t), fill));
+    if (fill == ResultFill::zeros) {
+        const mwSize dimensions[2] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols)};
+        gateway.plhs[slot] = mxCreateNumericArray(2, dimensions, mxINT32_CLASS, mxREAL);
+        return static_cast<int32_t*>(mxGetData(gateway.plhs[slot]));
+    }
+    gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, mxINT32_CLASS, mxREAL);
+    int32_t* data = static_cast<int32_t*>(mxGetData(gateway.plhs[slot]));
+    offerResultPages(data, rows * cols * sizeof(int32_t));  // the host made it: the size fits
+    return data;
 }
 
 double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill) {
-    return static_cast<double*>(
-        createNumericResult(gateway, slot, rows, cols, mxDOUBLE_CLASS, sizeof(double), fill));
+    if (fill == ResultFill::zeros) {
+        gateway.plhs[slot] =
+            mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+        return mxGetPr(gateway.plhs[slot]);
+    }
+    gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, mxDOUBLE_CLASS, mxREAL);
+    double* data = mxGetPr(gateway.plhs[slot]);
+    offerResultPages(data, rows * cols * sizeof(double));  // the host made it: the size fits
+    return data;
 }
 
 }  // namespace coarsen

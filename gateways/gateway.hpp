@@ -163,9 +163,9 @@ bool isOptionWord(const mxArray* array, const char* word);
 enum class ResultFill { zeros, undefined };
 
 /// Creates a real result of rows x cols elements and stores it in result
-/// slot `slot` at once; returns its data. Its whole huge pages are offered
-/// to the kernel before any element is written (a large result is written
-/// in full: by the zero fill, or by the caller).
+/// slot `slot` at once; returns its data. An undefined one, which the
+/// caller writes in full, has its whole huge pages offered to the kernel
+/// first.
 int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill = ResultFill::zeros);
 double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
