@@ -175,7 +175,8 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x, fromZero && sweep == 0);
+            requireDiagonals(k, symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x,
+                                                          fromZero && sweep == 0));
         }
     }
 
@@ -207,13 +208,14 @@ class Cycle {
             fromZero = false;
         }
         countWork(interrupt_, workOf(level));
-        symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x, rest, order,
-                                              fromZero);
+        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x,
+                                                                  rest, order, fromZero));
     }
 
-    // The plan of level k's sweeps, made before its first sweep (which is
-    // where a diagonal that is zero or missing is reported, as a sweep
-    // without a plan would report it). It keeps the diagonals where the
+    // The plan of level k's sweeps, made before its first sweep (where a
+    // diagonal that is zero or missing is reported, by the plan or by the
+    // sweep, as a sweep without a plan would report it). It keeps the
+    // diagonals where the
     // sweeps wait on their search and division more than on memory: on a
     // level of at most 2^18 unknowns (whose arrays stay in a core's cache
     // from one pass to the next) or of a numbering without locality (whose
@@ -396,7 +398,8 @@ class Cycle {
 template <typename Index>
 ResidualOrder residualOrderOf(const CompressedColumns<Index>& a, InterruptCheck& interrupt) {
     constexpr int64_t reach = 1024;
-    return scatteredNumbering(countDiagonalDistance(a, reach, interrupt))
+    constexpr int32_t columnStep = 16;
+    return scatteredNumbering(countDiagonalDistance(a, reach, interrupt, columnStep))
                ? ResidualOrder::byColumnsDescending
                : ResidualOrder::byRows;
 }
