@@ -8,7 +8,7 @@
 // on large graphs), and resize() leaves elements undefined: every working
 // array is written before it is read, so a zero fill would touch pages for
 // nothing. A module's results, fresh memory of the host's that the module
-// writes in full, can be offered the same way (offerHugePages).
+// writes in full, are offered the same way where the gateways create them.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +44,14 @@ inline AddressRange wholeHugePagesInside(uintptr_t address, size_t bytes) {
     const uintptr_t end = (address + bytes) / hugePageBytes * hugePageBytes;
     return end > begin ? AddressRange{begin, end} : AddressRange{begin, begin};
 }
+
+/// Whether offerHugePages reaches the kernel here (Linux); elsewhere it does
+/// nothing, and a caller need not prepare memory for it.
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr bool hugePagesOffered = true;
+#else
+constexpr bool hugePagesOffered = false;
+#endif
 
 /// Offers the whole huge pages inside [memory, memory + bytes) to the kernel
 /// as transparent huge pages (Linux; elsewhere it does nothing). Meant for

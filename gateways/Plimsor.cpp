@@ -90,17 +90,6 @@ void computeWeightMatrix(const Gateway& gateway) {
     if (resultCount >= 3) {
         outValue = createDoubleResult(gateway, 2, 1, outNnz, ResultFill::undefined);
     }
-    // The host's results are fresh memory that the fill writes in full; a
-    // host that maps large arrays afresh in every call (Octave does) would
-    // take a fault per 4 KiB page at the fill's first touch, so the whole
-    // huge pages inside each result are offered to the kernel first.
-    offerHugePages(outRowStart, static_cast<size_t>(n) * sizeof(int32_t));
-    if (outColIndex != nullptr) {
-        offerHugePages(outColIndex, outNnz * sizeof(int32_t));
-    }
-    if (outValue != nullptr) {
-        offerHugePages(outValue, outNnz * sizeof(double));
-    }
     // A result not asked for is filled into scratch memory, taken only now
     // that no host call follows that could leave without destructors.
     WorkingVector<int32_t> unaskedColumns;

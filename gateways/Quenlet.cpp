@@ -20,7 +20,9 @@ void buildRowStartResult(const coarsen::Gateway& gateway) {
     requireNonNegative(gateway, n, "n");
     requireAtLeast(gateway, "rowNumbers", rowNumbers.count, nnz, "nnz");
 
-    int32_t* rowStart = createInt32Result(gateway, 0, 1, static_cast<size_t>(n));
+    // Undefined: the build writes every row start (-1 first).
+    int32_t* rowStart =
+        createInt32Result(gateway, 0, 1, static_cast<size_t>(n), ResultFill::undefined);
     const RowNumberCheck check = buildRowStart(rowNumbers.data, n, nnz, rowStart);
     if (check.entry == allRowNumbersValid) {
         return;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "working_memory.hpp"
+
 namespace coarsen {
 
 namespace {
@@ -266,39 +268,80 @@ bool isOptionWord(const mxArray* array, const char* word) {
     return true;
 }
 
+namespace {
+
+// Every large result a module returns is fresh memory of the host's that the
+// module writes in full as soon as it is created, and a host that maps large
+// arrays afresh in every call (Octave does) would take a fault per 4 KiB page
+// at that first write. So the whole huge pages inside each result's data are
+// offered to the kernel first (offerHugePages): one fault per 2 MiB instead.
+// The range offered lies wholly inside the result's own `bytes`, so no page
+// holding anything else is named, and the hint changes no byte of them.
+void offerResultPages(void* data, size_t bytes) { offerHugePages(data, bytes); }
+
+// A rows x cols result of `classId` (elements of `elementBytes`), stored in
+// slot `slot` at once. It is made without the host's zero fill, which would
+// touch every page before the offer, and the module writes the zeros itself
+// when they are asked for: either way every byte is the module's to write.
+void* createNumericResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
+                          mxClassID classId, size_t elementBytes, ResultFill fill) {
+    gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, classId, mxREAL);
+    void* data = mxGetData(gateway.plhs[slot]);
+    const size_t bytes = rows * cols * elementBytes;  // the host made it: it fits
+    offerResultPages(data, bytes);
+    if (fill == ResultFill::zeros && bytes > 0) {
+        std::memset(data, 0, bytes);  // all bits zero: 0 as int32, +0 as double
+    }
+    return data;
+}
+
+}  // namespace
+
 SparseResult createSparseResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
                                 size_t entries) {
-    if (entries > static_cast<size_t>(std::numeric_limits<mwSize>::max())) {
+    const size_t largestRoom = static_cast<size_t>(std::numeric_limits<mwSize>::max());
+    if (entries > largestRoom) {
         failCall(gateway, "outOfMemory",
                  "the result would hold %zu entries, more than the host's index type allows",
                  entries);
     }
-    const mwSize room = static_cast<mwSize>(entries > 0 ? entries : 1);
-    gateway.plhs[slot] =
-        mxCreateSparse(static_cast<mwSize>(rows), static_cast<mwSize>(cols), room, mxREAL);
-    return {mxGetJc(gateway.plhs[slot]), mxGetIr(gateway.plhs[slot]), mxGetPr(gateway.plhs[slot])};
+    const size_t room = entries > 0 ? entries : 1;
+    // The hosts zero-fill the rows and values that mxCreateSparse makes, which
+    // touches every page before an offer could help; arrays that hold a whole
+    // huge page are therefore made for one entry and grown to `room`, as
+    // mxSetNzmax's documentation has it (the new nzmax, then mxRealloc of the
+    // rows and values and mxSetIr/mxSetPr), which leaves them fresh. The
+    // column offsets keep the host's zero fill: cols + 1 of them, a small
+    // part of a result that holds several entries a column.
+    const bool grown = hugePagesOffered && room >= hugePageBytes / sizeof(double) &&
+                       room <= largestRoom / sizeof(double);
+    gateway.plhs[slot] = mxCreateSparse(static_cast<mwSize>(rows), static_cast<mwSize>(cols),
+                                        static_cast<mwSize>(grown ? 1 : room), mxREAL);
+    mxArray* result = gateway.plhs[slot];
+    if (grown) {
+        const size_t rowBytes = room * sizeof(mwIndex);
+        const size_t valueBytes = room * sizeof(double);
+        mxSetNzmax(result, static_cast<mwSize>(room));
+        mxSetIr(result,
+                static_cast<mwIndex*>(mxRealloc(mxGetIr(result), static_cast<mwSize>(rowBytes))));
+        mxSetPr(result,
+                static_cast<double*>(mxRealloc(mxGetPr(result), static_cast<mwSize>(valueBytes))));
+        offerResultPages(mxGetIr(result), rowBytes);
+        offerResultPages(mxGetPr(result), valueBytes);
+    }
+    return {mxGetJc(result), mxGetIr(result), mxGetPr(result)};
 }
 
 int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill) {
-    if (fill == ResultFill::undefined) {
-        gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, mxINT32_CLASS, mxREAL);
-    } else {
-        const mwSize dimensions[2] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols)};
-        gateway.plhs[slot] = mxCreateNumericArray(2, dimensions, mxINT32_CLASS, mxREAL);
-    }
-    return static_cast<int32_t*>(mxGetData(gateway.plhs[slot]));
+    return static_cast<int32_t*>(
+        createNumericResult(gateway, slot, rows, cols, mxINT32_CLASS, sizeof(int32_t), fill));
 }
 
 double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill) {
-    if (fill == ResultFill::undefined) {
-        gateway.plhs[slot] = mxCreateUninitNumericMatrix(rows, cols, mxDOUBLE_CLASS, mxREAL);
-    } else {
-        gateway.plhs[slot] =
-            mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
-    }
-    return mxGetPr(gateway.plhs[slot]);
+    return static_cast<double*>(
+        createNumericResult(gateway, slot, rows, cols, mxDOUBLE_CLASS, sizeof(double), fill));
 }
 
 }  // namespace coarsen

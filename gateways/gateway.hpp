@@ -159,11 +159,13 @@ RectangularSparseArgument readSparse(const Gateway& gateway, int position, const
 bool isOptionWord(const mxArray* array, const char* word);
 
 /// Whether a new result is zero-filled, or left undefined for a caller that
-/// writes every element (which spares the host's zero fill).
+/// writes every element (which spares the zero fill).
 enum class ResultFill { zeros, undefined };
 
 /// Creates a real result of rows x cols elements and stores it in result
-/// slot `slot` at once; returns its data.
+/// slot `slot` at once; returns its data. Its whole huge pages are offered
+/// to the kernel before any element is written (a large result is written
+/// in full: by the zero fill, or by the caller).
 int32_t* createInt32Result(const Gateway& gateway, int slot, size_t rows, size_t cols,
                            ResultFill fill = ResultFill::zeros);
 double* createDoubleResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
@@ -178,8 +180,9 @@ struct SparseResult {
 /// Creates a rows x cols sparse double result with room for exactly
 /// `entries` entries (one when there are none, as the hosts require) and
 /// stores it in result slot `slot` at once. Its arrays hold no defined value
-/// until the caller writes them. Module:outOfMemory when `entries` does not
-/// fit the host's index type.
+/// until the caller writes them, which it does in full; the whole huge pages
+/// of its rows and values are offered to the kernel first. Module:outOfMemory
+/// when `entries` does not fit the host's index type.
 SparseResult createSparseResult(const Gateway& gateway, int slot, size_t rows, size_t cols,
                                 size_t entries);
 

@@ -65,6 +65,8 @@ typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 #define mxGetIr mxGetIr_700
 #define mxGetJc mxGetJc_700
 #define mxGetNzmax mxGetNzmax_700
+#define mxSetIr mxSetIr_700
+#define mxSetNzmax mxSetNzmax_700
 #define mxGetString mxGetString_700
 #endif
 
@@ -98,6 +100,18 @@ mxArray* mxGetField(const mxArray* array, mwIndex index, const char* fieldname);
 mwIndex* mxGetIr(const mxArray* array);
 mwIndex* mxGetJc(const mxArray* array);
 mwSize mxGetNzmax(const mxArray* array);
+/* Set a sparse array's room (nzmax), its rows and its values; none of them
+ * allocates, copies or frees: the caller gives arrays of the new room, made
+ * by mxRealloc from the array's own, and the array then owns them. */
+void mxSetNzmax(mxArray* array, mwSize nzmax);
+void mxSetIr(mxArray* array, mwIndex* ir);
+void mxSetPr(mxArray* array, double* pr);
+
+/* Resizes a block of the host's (an array's rows or values) to `size` bytes,
+ * keeping its first bytes, as realloc does; the bytes past the old size hold
+ * no defined value. On failure the host reports its own error, as for a
+ * failed mxCreate*. */
+void* mxRealloc(void* block, mwSize size);
 
 /* Copies a char array into `buffer` as a C string of at most length - 1
  * characters; returns 0, or 1 when it is no char array or does not fit. */

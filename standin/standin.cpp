@@ -271,6 +271,26 @@ mwIndex* mxGetIr(const mxArray* array) { return array->sparse ? array->ir : null
 mwIndex* mxGetJc(const mxArray* array) { return array->sparse ? array->jc : nullptr; }
 mwSize mxGetNzmax(const mxArray* array) { return static_cast<mwSize>(array->nzmax); }
 
+void mxSetNzmax(mxArray* array, mwSize nzmax) {
+    array->nzmax = std::max<size_t>(static_cast<size_t>(nzmax), 1);
+    array->elementCount = array->nzmax;
+}
+
+void mxSetIr(mxArray* array, mwIndex* ir) { array->ir = ir; }
+
+void mxSetPr(mxArray* array, double* pr) { array->real = reinterpret_cast<unsigned char*>(pr); }
+
+void* mxRealloc(void* block, mwSize size) {
+    ++hostDepth;
+    countCreation();
+    void* grown = std::realloc(block, static_cast<size_t>(size));
+    if (grown == nullptr) {
+        leaveCall(standin::hostOutOfMemoryIdentifier, "out of memory or dimension too large");
+    }
+    --hostDepth;
+    return grown;
+}
+
 int mxGetString(const mxArray* array, char* buffer, mwSize length) {
     if (length <= 0) {
         return 0;

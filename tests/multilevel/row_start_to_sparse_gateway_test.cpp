@@ -11,6 +11,8 @@
 #include "fault_sweep.hpp"
 #include "gateway_arguments.hpp"
 #include "gateway_expectations.hpp"
+#include "mapping_flags.hpp"
+#include "working_memory.hpp"
 
 namespace {
 
@@ -63,6 +65,49 @@ TEST(RowStartToSparseGateway, GivesTheSparseMatrixAtItsExactSize) {
         EXPECT_FALSE(outcome.changedArguments) << c.name;
         standin::destroyAll(outcome.results);
     }
+}
+
+// A result whose rows and values hold several huge pages (the reversal
+// permutation of 2^21 rows): they are made for one entry and grown to their
+// room, not zero-filled by the host, and offered to the kernel; the matrix
+// is still exact, at its exact room.
+TEST(RowStartToSparseGateway, ALargeResultIsExactAndOfferedAsHugePages) {
+    const int32_t n = 1 << 21;
+    RowForm form{{}, {}, {}, {static_cast<double>(n), static_cast<double>(n)}};
+    for (int32_t row = 1; row <= n; ++row) {
+        form.rowStart.push_back(row - 1);
+        form.colIndex.push_back(n + 1 - row);
+        form.value.push_back(row + 0.5);
+    }
+    const Arguments arguments{form.arguments()};
+    const standin::CallOutcome outcome = standin::call(mexFunction, 1, arguments.list());
+    ASSERT_FALSE(outcome.failed) << outcome.message;
+    const mxArray* a = outcome.results[0];
+    EXPECT_EQ(mxGetNzmax(a), static_cast<mwSize>(n));
+    const standin::SparseContents contents = standin::sparseOf(a);
+    ASSERT_EQ(contents.rowIndex.size(), static_cast<size_t>(n));
+    bool exact = contents.rows == static_cast<size_t>(n) && contents.cols == contents.rows;
+    for (int32_t column = 1; column <= n && exact; ++column) {
+        const size_t entry = static_cast<size_t>(column - 1);
+        const int32_t row = n + 1 - column;  // A(row, column) = row + 0.5
+        exact = contents.columnStart[entry] == entry &&
+                contents.rowIndex[entry] == static_cast<size_t>(row - 1) &&
+                contents.value[entry] == row + 0.5;
+    }
+    EXPECT_TRUE(exact);
+    if (coarsen::hugePagesOffered && coarsen::testing::kernelHasHugePages()) {
+        const size_t bytes[] = {sizeof(mwIndex) * n, sizeof(double) * n};
+        const void* data[] = {mxGetIr(a), mxGetPr(a)};
+        for (int k = 0; k < 2; ++k) {
+            const coarsen::AddressRange pages =
+                coarsen::wholeHugePagesInside(reinterpret_cast<uintptr_t>(data[k]), bytes[k]);
+            ASSERT_LT(pages.begin, pages.end) << (k == 0 ? "rows" : "values");
+            EXPECT_TRUE(coarsen::testing::offeredAsHugePages(pages.begin, pages.end,
+                                                             coarsen::hugePageBytes))
+                << (k == 0 ? "rows" : "values");
+        }
+    }
+    standin::destroyAll(outcome.results);
 }
 
 TEST(RowStartToSparseGateway, RejectsBadInputWithItsError) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "gateway_expectations.hpp"
+#include "mapping_flags.hpp"
 #include "standin_host.hpp"
+#include "working_memory.hpp"
 
 namespace {
 
@@ -152,6 +154,39 @@ TEST(QuenletGateway, RejectsBadInputWithItsError) {
     };
     coarsen::testing::expectCallErrors(mexFunction, cases);
     EXPECT_EQ(standin::liveArrays(), 0);
+}
+
+// A result of several huge pages (2^22 rows of one entry, two rows empty):
+// made without the host's zero fill and offered to the kernel, it still
+// holds every start, -1 included.
+TEST(QuenletGateway, ALargeResultIsExactAndOfferedAsHugePages) {
+    const int32_t n = 1 << 22;
+    std::vector<double> rowNumbers;
+    for (int32_t row = 1; row <= n; ++row) {
+        if (row != 2 && row != n) {
+            rowNumbers.push_back(row);
+        }
+    }
+    const double nnz = static_cast<double>(rowNumbers.size());
+    Arguments arguments{
+        {standin::makeDoubles(rowNumbers), standin::makeScalar(n), standin::makeScalar(nnz)}};
+    const CallOutcome outcome = callQuenlet(arguments);
+    ASSERT_FALSE(outcome.failed) << outcome.message;
+    std::vector<int32_t> expected(n);
+    for (int32_t row = 1; row <= n; ++row) {
+        expected[row - 1] = row == 1 ? 0 : row - 2;
+    }
+    expected[1] = -1;
+    expected[n - 1] = -1;
+    EXPECT_EQ(standin::int32sOf(outcome.results[0]), expected);
+    if (coarsen::hugePagesOffered && coarsen::testing::kernelHasHugePages()) {
+        const coarsen::AddressRange pages = coarsen::wholeHugePagesInside(
+            reinterpret_cast<uintptr_t>(mxGetData(outcome.results[0])), sizeof(int32_t) * n);
+        ASSERT_LT(pages.begin, pages.end);
+        EXPECT_TRUE(
+            coarsen::testing::offeredAsHugePages(pages.begin, pages.end, coarsen::hugePageBytes));
+    }
+    standin::destroyAll(outcome.results);
 }
 
 TEST(QuenletGateway, HostOutOfMemoryOnTheResultLeavesNothingBehind) {

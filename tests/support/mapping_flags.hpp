@@ -30,6 +30,17 @@ inline std::string mappingFlags(uintptr_t address) {
     return "";
 }
 
+/// Whether every huge page of `pageBytes` starting in [begin, end) lies in
+/// a mapping the kernel marks as offered as huge pages (" hg").
+inline bool offeredAsHugePages(uintptr_t begin, uintptr_t end, uintptr_t pageBytes) {
+    for (uintptr_t page = begin; page < end; page += pageBytes) {
+        if (mappingFlags(page).find(" hg") == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Whether the kernel offers transparent huge pages at all.
 inline bool kernelHasHugePages() {
     return static_cast<bool>(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"));
