@@ -1,14 +1,15 @@
 #include "breadth_first_order.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace coarsen {
 
 template <typename Index>
 DiagonalDistance countDiagonalDistance(const CompressedColumns<Index>& a, int64_t reach,
-                                       InterruptCheck& interrupt) {
+                                       InterruptCheck& interrupt, int32_t columnStep) {
     DiagonalDistance distance;
-    for (int32_t j = 0; j < a.n; ++j) {
+    for (int32_t j = 0; j < a.n; j += std::min(columnStep, a.n - j)) {
         const Index first = a.columnStart[j];
         const Index last = a.columnStart[j + 1];
         countWork(interrupt, static_cast<int64_t>(last - first) + 1);
@@ -59,11 +60,11 @@ void orderBreadthFirst(const CompressedColumns<Index>& a, double* order,
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
 // and size_t (MATLAB).
 template DiagonalDistance countDiagonalDistance(const CompressedColumns<int32_t>&, int64_t,
-                                                InterruptCheck&);
+                                                InterruptCheck&, int32_t);
 template DiagonalDistance countDiagonalDistance(const CompressedColumns<size_t>&, int64_t,
-                                                InterruptCheck&);
+                                                InterruptCheck&, int32_t);
 template DiagonalDistance countDiagonalDistance(const CompressedColumns<int64_t>&, int64_t,
-                                                InterruptCheck&);
+                                                InterruptCheck&, int32_t);
 template void orderBreadthFirst(const CompressedColumns<int32_t>&, double*, BreadthFirstWorkspace&,
                                 InterruptCheck&);
 template void orderBreadthFirst(const CompressedColumns<size_t>&, double*, BreadthFirstWorkspace&,

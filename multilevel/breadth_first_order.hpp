@@ -30,11 +30,12 @@ struct DiagonalDistance {
 };
 
 /// Counts the entries of `a` off its diagonal and those farther than
-/// `reach` (0 or more) rows from it, column by column. Asks `interrupt`
-/// every so many entries.
+/// `reach` (0 or more) rows from it, column by column, over the columns
+/// 0, columnStep, 2 columnStep, ... (columnStep at least 1). Asks
+/// `interrupt` every so many entries.
 template <typename Index>
 DiagonalDistance countDiagonalDistance(const CompressedColumns<Index>& a, int64_t reach,
-                                       InterruptCheck& interrupt);
+                                       InterruptCheck& interrupt, int32_t columnStep = 1);
 
 /// Whether the numbering shows no locality: more than half of the entries
 /// off the diagonal lie farther than the reach from it (none off the

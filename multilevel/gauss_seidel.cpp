@@ -80,10 +80,10 @@ Index diagonalPlace(const CompressedColumns<Index>& a, Index first, Index last, 
 // `plan` where it keeps them: neither waits for the row before, so both
 // leave the chain from row to row (the plan spares the search, whose
 // length varies from row to row on an irregular pattern, and the
-// division). Going forward without a plan, each diagonal is checked first
+// division). Going forward without them, each diagonal is checked first
 // (a pass stops at the first row without a usable one); going back the
-// forward pass of the same sweep has checked them all, and a plan is made
-// only where all are usable. From zero, the forward pass leaves out the
+// forward pass of the same sweep has checked them all, as has a plan that
+// keeps them. From zero, the forward pass leaves out the
 // entries j > i, and so reads no x[j] it has not written itself.
 // With `rest` (going back only), the residual in `order` as
 // gauss_seidel.hpp says: by rows, row i + bandwidth once row i is final (a
@@ -110,9 +110,8 @@ int32_t pass(const CompressedColumns<Index>& a, const SweepPlan<Index>* plan, co
             inverse = plan->inverse[i];
         } else {
             diagonal = diagonalPlace(a, first, last, i);
-            if (forward && plan == nullptr &&
-                (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
-                 a.value[diagonal] == 0.0)) {
+            if (forward && (diagonal == last || a.rowIndex[diagonal] != static_cast<Index>(i) ||
+                            a.value[diagonal] == 0.0)) {
                 return i;
             }
             inverse = 1.0 / a.value[diagonal];
@@ -156,9 +155,10 @@ int32_t bandwidthOf(const CompressedColumns<Index>& a) {
 template <typename Index>
 int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepPlan<Index>& plan) {
     const int32_t n = a.n;
+    plan.bandwidth = bandwidthOf(a);
     plan.diagonal.resize(keepDiagonals ? static_cast<size_t>(n) : 0);
     plan.inverse.resize(keepDiagonals ? static_cast<size_t>(n) : 0);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; keepDiagonals && i < n; ++i) {
         const Index first = a.columnStart[i];
         const Index last = a.columnStart[i + 1];
         const Index diagonal = diagonalPlace(a, first, last, i);
@@ -166,12 +166,9 @@ int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepP
             a.value[diagonal] == 0.0) {
             return i;
         }
-        if (keepDiagonals) {
-            plan.diagonal[i] = diagonal;
-            plan.inverse[i] = 1.0 / a.value[diagonal];
-        }
+        plan.diagonal[i] = diagonal;
+        plan.inverse[i] = 1.0 / a.value[diagonal];
     }
-    plan.bandwidth = bandwidthOf(a);
     return allDiagonalsNonzero;
 }
 
@@ -187,31 +184,35 @@ int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const doubl
 
 // The forward pass of a planned sweep, from zero or from x.
 template <typename Index>
-void forwardPass(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan, const double* b,
-                 double* x, bool fromZero) {
-    if (fromZero) {
-        pass<true, true>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
-    } else {
-        pass<true>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
-    }
+int32_t forwardPass(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
+                    const double* b, double* x, bool fromZero) {
+    return fromZero ? pass<true, true>(a, &plan, b, x, nullptr, ResidualOrder::byRows)
+                    : pass<true>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
 }
 
 template <typename Index>
-void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
-                               const double* b, double* x, bool fromZero) {
-    forwardPass(a, plan, b, x, fromZero);
-    pass<false>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
+int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
+                                  const double* b, double* x, bool fromZero) {
+    const int32_t row = forwardPass(a, plan, b, x, fromZero);
+    if (row == allDiagonalsNonzero) {
+        pass<false>(a, &plan, b, x, nullptr, ResidualOrder::byRows);
+    }
+    return row;
 }
 
 template <typename Index>
-void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
-                                           const SweepPlan<Index>& plan, const double* b, double* x,
-                                           double* rest, ResidualOrder order, bool fromZero) {
-    forwardPass(a, plan, b, x, fromZero);
-    if (order == ResidualOrder::byColumnsDescending) {
-        std::copy(b, b + a.n, rest);
+int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
+                                              const SweepPlan<Index>& plan, const double* b,
+                                              double* x, double* rest, ResidualOrder order,
+                                              bool fromZero) {
+    const int32_t row = forwardPass(a, plan, b, x, fromZero);
+    if (row == allDiagonalsNonzero) {
+        if (order == ResidualOrder::byColumnsDescending) {
+            std::copy(b, b + a.n, rest);
+        }
+        pass<false>(a, &plan, b, x, rest, order);
     }
-    pass<false>(a, &plan, b, x, rest, order);
+    return row;
 }
 
 // The hosts' index types: int (MATLAB's compatible API), int64_t (Octave)
@@ -226,22 +227,22 @@ template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, con
 template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&, const double*,
                                            double*);
 template int32_t planSweeps(const CompressedColumns<int32_t>&, bool, SweepPlan<int32_t>&);
-template void symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&,
-                                        const SweepPlan<int32_t>&, const double*, double*, bool);
-template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
-                                                    const SweepPlan<int32_t>&, const double*,
-                                                    double*, double*, ResidualOrder, bool);
+template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int32_t>&,
+                                           const SweepPlan<int32_t>&, const double*, double*, bool);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int32_t>&,
+                                                       const SweepPlan<int32_t>&, const double*,
+                                                       double*, double*, ResidualOrder, bool);
 template int32_t planSweeps(const CompressedColumns<size_t>&, bool, SweepPlan<size_t>&);
-template void symmetricGaussSeidelSweep(const CompressedColumns<size_t>&, const SweepPlan<size_t>&,
-                                        const double*, double*, bool);
-template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
-                                                    const SweepPlan<size_t>&, const double*,
-                                                    double*, double*, ResidualOrder, bool);
+template int32_t symmetricGaussSeidelSweep(const CompressedColumns<size_t>&,
+                                           const SweepPlan<size_t>&, const double*, double*, bool);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<size_t>&,
+                                                       const SweepPlan<size_t>&, const double*,
+                                                       double*, double*, ResidualOrder, bool);
 template int32_t planSweeps(const CompressedColumns<int64_t>&, bool, SweepPlan<int64_t>&);
-template void symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&,
-                                        const SweepPlan<int64_t>&, const double*, double*, bool);
-template void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
-                                                    const SweepPlan<int64_t>&, const double*,
-                                                    double*, double*, ResidualOrder, bool);
+template int32_t symmetricGaussSeidelSweep(const CompressedColumns<int64_t>&,
+                                           const SweepPlan<int64_t>&, const double*, double*, bool);
+template int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<int64_t>&,
+                                                       const SweepPlan<int64_t>&, const double*,
+                                                       double*, double*, ResidualOrder, bool);
 
 }  // namespace coarsen

@@ -41,10 +41,10 @@ int32_t bandwidthOf(const CompressedColumns<Index>& a);
 template <typename Index>
 int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const double* b, double* x);
 
-/// What the sweeps of one matrix find once for many: that every diagonal
-/// is usable, bandwidthOf(a), and where asked for, each row's diagonal,
-/// its place among column i's entries and d[i] = 1 / A(i, i) rounded once
-/// (as every sweep takes it, so the bits are the same either way).
+/// What the sweeps of one matrix find once for many: bandwidthOf(a) and,
+/// where asked for, each row's diagonal, its place among column i's entries
+/// and d[i] = 1 / A(i, i) rounded once (as every sweep takes it, so the bits
+/// are the same either way), having checked that every one is usable.
 template <typename Index>
 struct SweepPlan {
     WorkingVector<Index> diagonal;  ///< n places, or none: each sweep finds them
@@ -53,24 +53,25 @@ struct SweepPlan {
 };
 
 /// Fills `plan` for `a`, with the diagonals' places and reciprocals where
-/// `keepDiagonals`; returns allDiagonalsNonzero, or the first 0-based row
-/// whose diagonal is missing or zero (the row a sweep would report; the
-/// plan is then unusable). Throws std::bad_alloc.
+/// `keepDiagonals`; returns allDiagonalsNonzero, or, keeping them, the
+/// first 0-based row whose diagonal is missing or zero (the row a sweep
+/// would report; the plan is then unusable). Throws std::bad_alloc.
 template <typename Index>
 int32_t planSweeps(const CompressedColumns<Index>& a, bool keepDiagonals, SweepPlan<Index>& plan);
 
-/// symmetricGaussSeidelSweep on a matrix planned without a bad diagonal:
-/// the same bits. With `fromZero`, the sweep starts from x = 0 whatever x
+/// symmetricGaussSeidelSweep on a planned matrix: the same bits and the
+/// same return (a plan that keeps the diagonals has no bad one). With
+/// `fromZero`, the sweep starts from x = 0 whatever x
 /// holds: its forward pass leaves out the entries j > i (whose x[j] are
 /// zero), so it reads no x[j] it has not written itself, and x need not be
 /// cleared first. (Leaving them out rather than subtracting A(j, i) * 0
 /// changes only the sign of a zero, or a NaN where A holds an infinity.)
 template <typename Index>
-void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
-                               const double* b, double* x, bool fromZero);
+int32_t symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPlan<Index>& plan,
+                                  const double* b, double* x, bool fromZero);
 
-/// The same sweep (from zero as above where `fromZero`), which also leaves
-/// in `rest` (n elements, not overlapping
+/// The same sweep (from zero as above where `fromZero`; returning as
+/// above, rest then undefined), which also leaves in `rest` (n elements, not overlapping
 /// b or x) the residual b - A x of the x it returns, summed in `order`
 /// (level_products.hpp) while the backward pass has A's columns at hand,
 /// which spares the residual its own pass over A from memory:
@@ -82,8 +83,9 @@ void symmetricGaussSeidelSweep(const CompressedColumns<Index>& a, const SweepPla
 ///    symmetric for it to be the sweep's residual): each column is taken
 ///    off as soon as the pass has made its x[j] final.
 template <typename Index>
-void symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
-                                           const SweepPlan<Index>& plan, const double* b, double* x,
-                                           double* rest, ResidualOrder order, bool fromZero);
+int32_t symmetricGaussSeidelSweepWithResidual(const CompressedColumns<Index>& a,
+                                              const SweepPlan<Index>& plan, const double* b,
+                                              double* x, double* rest, ResidualOrder order,
+                                              bool fromZero);
 
 }  // namespace coarsen

@@ -175,7 +175,8 @@ class Cycle {
                 l1JacobiSweep(level.a, b, x, vectors_[k].jacobi);
                 continue;
             }
-            symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x, fromZero && sweep == 0);
+            requireDiagonals(k, symmetricGaussSeidelSweep(rowsOf(level), planOf(k), b, x,
+                                                          fromZero && sweep == 0));
         }
     }
 
@@ -207,13 +208,14 @@ class Cycle {
             fromZero = false;
         }
         countWork(interrupt_, workOf(level));
-        symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x, rest, order,
-                                              fromZero);
+        requireDiagonals(k, symmetricGaussSeidelSweepWithResidual(rowsOf(level), planOf(k), b, x,
+                                                                  rest, order, fromZero));
     }
 
-    // The plan of level k's sweeps, made before its first sweep (which is
-    // where a diagonal that is zero or missing is reported, as a sweep
-    // without a plan would report it). It keeps the diagonals where the
+    // The plan of level k's sweeps, made before its first sweep (where a
+    // diagonal that is zero or missing is reported, by the plan or by the
+    // sweep, as a sweep without a plan would report it). It keeps the
+    // diagonals where the
     // sweeps wait on their search and division more than on memory: on a
     // level of at most 2^18 unknowns (whose arrays stay in a core's cache
     // from one pass to the next) or of a numbering without locality (whose
@@ -241,25 +243,32 @@ class Cycle {
     // The first of the coarse steps, shared by both kinds: c = cycle(r)
     // and v = A c, taken as r - (the residual the cycle left), in one pass
     // with r' r and two dot products of v (each summed as dot sums it:
-    // c' v and c' r for CG, v' v and v' r for GCR).
+    // c' v and c' r for CG, v' v and v' r for GCR); and the level's
+    // vectors of the steps.
     struct FirstStep {
+        size_t n;
+        double *c, *v, *rest, *d, *w;
         double rr = 0.0, first = 0.0, second = 0.0;
     };
     FirstStep firstStep(size_t k, const double* r, bool conjugate) {
         LevelVectors<Index>& vectors = vectors_[k];
-        const size_t n = static_cast<size_t>(levels_[k].a.n);
-        double* c = vectors.c.data();
-        double* v = vectors.v.data();
-        at(k, r, c, v);
-        FirstStep sums;
-        for (size_t i = 0; i < n; ++i) {
+        FirstStep step{static_cast<size_t>(levels_[k].a.n),
+                       vectors.c.data(),
+                       vectors.v.data(),
+                       vectors.rest.data(),
+                       vectors.d.data(),
+                       vectors.w.data()};
+        const double* c = step.c;
+        double* v = step.v;
+        at(k, r, step.c, v);
+        for (size_t i = 0; i < step.n; ++i) {
             const double vi = r[i] - v[i];
             v[i] = vi;
-            sums.rr += r[i] * r[i];
-            sums.first += (conjugate ? c[i] : vi) * vi;
-            sums.second += (conjugate ? c[i] : vi) * r[i];
+            step.rr += r[i] * r[i];
+            step.first += (conjugate ? c[i] : vi) * vi;
+            step.second += (conjugate ? c[i] : vi) * r[i];
         }
-        return sums;
+        return step;
     }
 
     // rest = r - step * v; returns rest' rest.
@@ -291,90 +300,79 @@ class Cycle {
     // One or two flexible CG steps on A x = r from zero, each preconditioned
     // by the level's cycle.
     void conjugateSteps(size_t k, const double* r, double* x) {
-        LevelVectors<Index>& vectors = vectors_[k];
-        const size_t n = static_cast<size_t>(levels_[k].a.n);
-        double* c = vectors.c.data();
-        double* v = vectors.v.data();
-        double* rest = vectors.rest.data();
-        double* d = vectors.d.data();
-        double* w = vectors.w.data();
-        const FirstStep sums = firstStep(k, r, true);
-        const double rho1 = sums.first;
-        const double alpha1 = sums.second;
+        const FirstStep step = firstStep(k, r, true);
+        const size_t n = step.n;
+        const double rho1 = step.first;
+        const double alpha1 = step.second;
         if (!(rho1 > 0)) {
-            std::copy(c, c + n, x);  // nothing to minimise along c
+            std::copy(step.c, step.c + n, x);  // nothing to minimise along c
             return;
         }
         const double step1 = alpha1 / rho1;
-        if (residualAfter(r, step1, v, rest, n) <= 0.0625 * sums.rr) {  // |rest| <= |r| / 4
-            scale(step1, c, x, n);
+        // |rest| <= |r| / 4: the first step suffices.
+        if (residualAfter(r, step1, step.v, step.rest, n) <= 0.0625 * step.rr) {
+            scale(step1, step.c, x, n);
             return;
         }
-        at(k, rest, d, w);
+        at(k, step.rest, step.d, step.w);
         double gamma = 0.0;
         double beta = 0.0;
         double alpha2 = 0.0;
         for (size_t i = 0; i < n; ++i) {
-            const double wi = rest[i] - w[i];  // A d
-            w[i] = wi;
-            gamma += d[i] * v[i];
-            beta += d[i] * wi;
-            alpha2 += d[i] * rest[i];
+            const double wi = step.rest[i] - step.w[i];  // A d
+            step.w[i] = wi;
+            gamma += step.d[i] * step.v[i];
+            beta += step.d[i] * wi;
+            alpha2 += step.d[i] * step.rest[i];
         }
         const double rho2 = beta - gamma * gamma / rho1;
         if (!(rho2 > 0)) {
-            scale(step1, c, x, n);
+            scale(step1, step.c, x, n);
             return;
         }
         const double onC = alpha1 / rho1 - gamma * alpha2 / (rho1 * rho2);
         const double onD = alpha2 / rho2;
         for (size_t i = 0; i < n; ++i) {
-            x[i] = onC * c[i] + onD * d[i];
+            x[i] = onC * step.c[i] + onD * step.d[i];
         }
     }
 
     // The same for a level that is not symmetric: one or two steps that
     // minimise the residual's norm over the cycle's corrections.
     void residualSteps(size_t k, const double* r, double* x) {
-        LevelVectors<Index>& vectors = vectors_[k];
-        const size_t n = static_cast<size_t>(levels_[k].a.n);
-        double* c = vectors.c.data();
-        double* v = vectors.v.data();
-        double* rest = vectors.rest.data();
-        double* d = vectors.d.data();
-        double* w = vectors.w.data();
-        const FirstStep sums = firstStep(k, r, false);
-        const double vv = sums.first;
+        const FirstStep step = firstStep(k, r, false);
+        const size_t n = step.n;
+        const double vv = step.first;
         if (!(vv > 0)) {
-            std::copy(c, c + n, x);
+            std::copy(step.c, step.c + n, x);
             return;
         }
-        const double alpha1 = sums.second / vv;
-        scale(alpha1, c, x, n);
-        if (residualAfter(r, alpha1, v, rest, n) <= 0.0625 * sums.rr) {
+        const double alpha1 = step.second / vv;
+        scale(alpha1, step.c, x, n);
+        if (residualAfter(r, alpha1, step.v, step.rest, n) <= 0.0625 * step.rr) {
             return;
         }
-        at(k, rest, d, w);
+        at(k, step.rest, step.d, step.w);
         double vw = 0.0;
         for (size_t i = 0; i < n; ++i) {
-            const double wi = rest[i] - w[i];  // A d
-            w[i] = wi;
-            vw += v[i] * wi;
+            const double wi = step.rest[i] - step.w[i];  // A d
+            step.w[i] = wi;
+            vw += step.v[i] * wi;
         }
         const double projection = vw / vv;
         double ww = 0.0;
         double wRest = 0.0;
         for (size_t i = 0; i < n; ++i) {
-            const double wi = w[i] - projection * v[i];
-            w[i] = wi;
-            d[i] = d[i] - projection * c[i];
+            const double wi = step.w[i] - projection * step.v[i];
+            step.w[i] = wi;
+            step.d[i] = step.d[i] - projection * step.c[i];
             ww += wi * wi;
-            wRest += wi * rest[i];
+            wRest += wi * step.rest[i];
         }
         if (ww > 0) {
             const double onD = wRest / ww;
             for (size_t i = 0; i < n; ++i) {
-                x[i] = x[i] + onD * d[i];
+                x[i] = x[i] + onD * step.d[i];
             }
         }
     }
@@ -396,7 +394,8 @@ class Cycle {
 template <typename Index>
 ResidualOrder residualOrderOf(const CompressedColumns<Index>& a, InterruptCheck& interrupt) {
     constexpr int64_t reach = 1024;
-    return scatteredNumbering(countDiagonalDistance(a, reach, interrupt))
+    constexpr int32_t columnStep = 16;
+    return scatteredNumbering(countDiagonalDistance(a, reach, interrupt, columnStep))
                ? ResidualOrder::byColumnsDescending
                : ResidualOrder::byRows;
 }

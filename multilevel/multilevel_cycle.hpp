@@ -22,12 +22,11 @@
 //    in the level's residual order (level_products.hpp): by rows, A's row
 //    i read as column i of A, or of A' on a level that keeps it; or over
 //    A's columns descending. A level's order is residualOrderOf(A) unless
-//    the level names one: by columns where A's numbering shows no locality,
-//    by rows elsewhere. (Summed by rows, a residual formed within the last
-//    sweep reads each column again moments after the sweep did; but in a
-//    numbering without locality its reads of x wait on memory at random
-//    places, where the columns' writes do not.) A level whose last sweep is
-//    Gauss-Seidel forms it within that sweep, by columns on a symmetric
+//    the level names one: by columns where A's numbering shows no locality
+//    (counted over every 16th column), by rows elsewhere. (Summed by rows, a residual formed within
+//    the last sweep reads each column again moments after the sweep did; but in a numbering without
+//    locality its reads of x wait on memory at random places, where the columns' writes do not.) A
+//    level whose last sweep is Gauss-Seidel forms it within that sweep, by columns on a symmetric
 //    level only;
 //  - the products A c and A d of the coarse steps ('K'), and A x of the
 //    first of two cycles ('W'), are r - s, s the residual r - A x that the
@@ -94,11 +93,13 @@ struct CycleLevel {
 };
 
 /// The residual order of a level of operator A: byColumnsDescending where
-/// A's numbering shows no locality, that is where more than half of its
-/// entries off the diagonal lie more than 1024 rows from it (as
-/// countDiagonalDistance and scatteredNumbering, breadth_first_order.hpp,
-/// count them; the reach of amgSetup's own test), else byRows. Polls
-/// `interrupt` as countDiagonalDistance does.
+/// A's numbering shows no locality, that is where more than half of the
+/// entries off the diagonal of its columns 0, 16, 32, ... lie more than 1024
+/// rows from it (as countDiagonalDistance and scatteredNumbering,
+/// breadth_first_order.hpp, count them; the reach of amgSetup's own test;
+/// every 16th column tells a numbering apart as well as all do, for a
+/// sixteenth of the reading), else byRows. Polls `interrupt` as
+/// countDiagonalDistance does.
 template <typename Index>
 ResidualOrder residualOrderOf(const CompressedColumns<Index>& a, InterruptCheck& interrupt);
 

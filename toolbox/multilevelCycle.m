@@ -11,8 +11,9 @@
 %   options.sweeps and, at the first level with one, solver) and takes every working vector of every level once per call.
 %   Every sum has one order, so that Z is the same bits on every machine:
 %   every residual r - A * x of a level in one of two orders: where more
-%   than half of the level's entries of A off the diagonal lie more than
-%   1024 rows from it (a numbering without locality), t = r, then over A's
+%   than half of the entries off the diagonal in the level's columns 1, 17,
+%   33, ... of A lie more than 1024 rows from it (a numbering without
+%   locality), t = r, then over A's
 %   columns j descending, t(i) = t(i) - A(i, j) * x(j) for its rows i
 %   ascending; elsewhere row by row, t(i) = r(i), then t(i) = t(i) -
 %   A(i, j) * x(j) over row i's entries j ascending (row i of A read as

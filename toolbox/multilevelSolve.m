@@ -48,8 +48,9 @@
 %   bytes: working memory of half the hierarchy's index arrays, 4 bytes
 %   for every entry and column of its matrices (32 MB for the 2-D Poisson
 %   problem of 10^6 unknowns, whose A takes 80 MB), and 12 bytes for every
-%   unknown of a level of Gauss-Seidel sweeps, each row's diagonal found
-%   once with its reciprocal (16 MB there), freed when the call returns.
+%   unknown of a level of Gauss-Seidel sweeps of at most 2^18 unknowns or
+%   without locality, each row's diagonal found once with its reciprocal
+%   (4 MB there), freed when the call returns.
 %   Every
 %   sum has one order, so that the results are the same bits on every
 %   machine (and the same with the copy as without it):

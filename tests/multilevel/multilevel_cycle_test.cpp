@@ -68,18 +68,21 @@ TEST(MultilevelCycle, GivesThePlainCyclesBitsInEveryIndexType) {
 }
 
 TEST(MultilevelCycle, ChoosesTheResidualOrderByTheNumberingsLocality) {
-    // Off the diagonal: 75 pairs of entries one row from it and 75 (or 76)
-    // pairs 1025 rows from it, beyond the reach of 1024.
+    // In the counted columns 0, 16, ..., 64 (0-based), one entry a row
+    // from the diagonal and one 1025 rows from it, beyond the reach of
+    // 1024, and in column 0 one more far one where asked; their mirrors lie
+    // in columns that are not counted.
     const auto halfFar = [](bool oneMore) {
         std::vector<Triple> entries;
         for (int32_t i = 1; i <= 1101; ++i) {
             entries.push_back({i, i, 4.0});
         }
-        for (int32_t i = 1; i <= 75; ++i) {
-            entries.insert(entries.end(), {{i, i + 1, -1.0}, {i + 1, i, -1.0}});
+        for (int32_t j = 1; j <= 65; j += 16) {
+            entries.insert(entries.end(), {{j + 1, j, -1.0}, {j, j + 1, -1.0}});
+            entries.insert(entries.end(), {{j + 1025, j, -1.0}, {j, j + 1025, -1.0}});
         }
-        for (int32_t i = 1; i <= 75 + oneMore; ++i) {
-            entries.insert(entries.end(), {{i, i + 1025, -1.0}, {i + 1025, i, -1.0}});
+        if (oneMore) {
+            entries.insert(entries.end(), {{1027, 1, -1.0}, {1, 1027, -1.0}});
         }
         return columnsFromTriples<int64_t>(1101, entries);
     };

@@ -4,6 +4,7 @@
 // the plain residual apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -150,10 +151,14 @@ TEST(SymmetricGaussSeidel, ReportsTheFirstRowWithoutAUsableDiagonal) {
         std::vector<double> b(static_cast<size_t>(c.n), 1.0);
         std::vector<double> x(static_cast<size_t>(c.n), 0.0);
         EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), b.data(), x.data()), c.expected) << c.name;
-        for (bool keepDiagonals : {true, false}) {
-            SweepPlan<size_t> plan;
-            EXPECT_EQ(planSweeps(a.view(), keepDiagonals, plan), c.expected) << c.name << ", plan";
-        }
+        // A plan that keeps the diagonals finds the row; one that does not
+        // leaves it to the sweep.
+        SweepPlan<size_t> plan;
+        EXPECT_EQ(planSweeps(a.view(), true, plan), c.expected) << c.name << ", plan";
+        EXPECT_EQ(planSweeps(a.view(), false, plan), allDiagonalsNonzero) << c.name;
+        std::fill(x.begin(), x.end(), 0.0);
+        EXPECT_EQ(symmetricGaussSeidelSweep(a.view(), plan, b.data(), x.data(), false), c.expected)
+            << c.name << ", planned sweep";
         for (double element : x) {
             EXPECT_TRUE(std::isfinite(element)) << c.name << ": no division by the zero";
         }
