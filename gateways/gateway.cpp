@@ -276,8 +276,8 @@ namespace {
 // inside it are offered to the kernel first (offerHugePages): one fault per
 // 2 MiB instead. The range offered lies wholly inside the result's own
 // `bytes`, so no page holding anything else is named, and the hint changes
-// no byte. A zero-filled result is not offered: the host's fill has touched
-// its pages already.
+// no byte. A zero-filled result is not offered: Octave's fill has touched
+// its pages already, and another host may hand out zeros it never touched.
 void offerResultPages(void* data, size_t bytes) { offerHugePages(data, bytes); }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST(RowStartToSparseGateway, GivesTheSparseMatrixAtItsExactSize) {
 // A result whose rows and values hold several huge pages (the reversal
 // permutation of 2^21 rows): they are made for one entry and grown to their
 // room, not zero-filled by the host, and offered to the kernel; the matrix
-// is still exact, at its exact room.
+// is still exact, at its exact room, and each of the host's allocations
+// (the array, then the two growths) can fail without leaving anything.
 TEST(RowStartToSparseGateway, ALargeResultIsExactAndOfferedAsHugePages) {
     const int32_t n = 1 << 21;
     RowForm form{{}, {}, {}, {static_cast<double>(n), static_cast<double>(n)}};
@@ -108,6 +109,9 @@ TEST(RowStartToSparseGateway, ALargeResultIsExactAndOfferedAsHugePages) {
         }
     }
     standin::destroyAll(outcome.results);
+    const FaultSweep sweep =
+        sweepFaults(mexFunction, "rowStartToSparse", 1, arguments.list(), "large result");
+    EXPECT_EQ(sweep.arrayCreations, 3);
 }
 
 TEST(RowStartToSparseGateway, RejectsBadInputWithItsError) {
