@@ -1,8 +1,19 @@
 #include "prolongation_product.hpp"
 
+#include "prefetch.hpp"
+
 namespace coarsen {
 
 namespace {
+
+// How far ahead of the walk over P's entries (all columns, in storage
+// order) the columns of A they name are asked for (prefetch.hpp): the
+// column offset of the entry this many entries ahead, and the first rows
+// and values of its column half as far ahead, when its offset has arrived.
+// In a numbering without locality P's rows in one column lie anywhere in A,
+// and without the hints the walk waits on memory at every entry.
+constexpr size_t offsetsAhead = 32;
+constexpr size_t entriesAhead = 16;
 
 // P's rows, the transpose of its columns by a counting sort (count, prefix
 // sum, place): walking the columns in ascending order leaves the columns of
@@ -65,6 +76,8 @@ size_t computeProlongationProduct(const CompressedColumns<Index>& a,
     const double* pRowValue = workspace.pRowValue.data();
     const bool upper = part == ProductPart::upperMirrored;
     const int32_t* firstColumn = workspace.pFirstColumn.data();
+    const size_t lastEntry =
+        static_cast<size_t>(p.columnStart[nc]) - 1;  // used only if P has entries
     size_t diagonal = 0;
     for (int32_t column = 0; column < nc; ++column) {
         // Pass numbers count from 1 and stay inside int32: column < nc.
@@ -76,6 +89,16 @@ size_t computeProlongationProduct(const CompressedColumns<Index>& a,
         //    only rows of Ac below the diagonal).
         const AccumulatorPass fine = workspace.fine.startPass(pass);
         for (Index e = p.columnStart[column], last = p.columnStart[column + 1]; e < last; ++e) {
+            // The hints stay inline in this loop, beside the work: alone in
+            // a helper, the compiler may drop them (GCC 12 does).
+            const size_t here = static_cast<size_t>(e);
+            prefetch(a.columnStart +
+                     p.rowIndex[lastEntry - here > offsetsAhead ? here + offsetsAhead : lastEntry]);
+            const Index later =
+                a.columnStart[p.rowIndex[lastEntry - here > entriesAhead ? here + entriesAhead
+                                                                         : lastEntry]];
+            prefetch(a.rowIndex + later);
+            prefetch(a.value + later);
             const size_t j = static_cast<size_t>(p.rowIndex[e]);
             const double pj = p.value[e];
             const Index first = a.columnStart[j];
