@@ -186,6 +186,19 @@ inline bool renewalPrunesSearchedRows(int32_t maxSize) {
 /// of the search with the region's.
 inline bool leavesFarthestLayerUnmarked(int32_t maxSize) { return usefulDistance(maxSize) >= 2; }
 
+/// The region mark a free node stands for when no renewal has measured the
+/// distances again: that of the unmarked farthest layer, whose closeDistance
+/// (usefulDistance(maxSize), within span - 1) no unmarked free node is
+/// nearer than; freeLabel, a node never entered, where markReach marks
+/// every layer.
+inline int32_t unmarkedLayerMark(int32_t maxSize, SearchMarks marks) {
+    const int64_t distance = usefulDistance(maxSize);
+    return leavesFarthestLayerUnmarked(maxSize)
+               ? marks.region(
+                     static_cast<int32_t>(distance < marks.span - 1 ? distance : marks.span - 1))
+               : freeLabel;
+}
+
 /// Marks (as open region nodes) the free nodes from which a closed path
 /// through `seed` of at most maxSize nodes can still be completed: the
 /// seed's free neighbours and the free nodes within usefulDistance(maxSize)
