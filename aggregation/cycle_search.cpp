@@ -544,8 +544,9 @@ inline Entered scanRow(const SearchCall& call, SearchState& state) {
         // close with the room left; a free node stands for the region mark
         // of the layer that markReach leaves unmarked.
         const int32_t label = labels[c - 1];
-        const int32_t mark = label == freeLabel ? call.unmarkedMark : label;
-        if (!marks.canEnter(mark, lowest) || rowStart[c - 1] == noRowStart) {
+        if (!(marks.canEnter(label, lowest) ||
+              (label == freeLabel && call.unmarkedMark >= lowest)) ||
+            rowStart[c - 1] == noRowStart) {
             continue;
         }
         if (lowest == closersOnly) {
