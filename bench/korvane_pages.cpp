@@ -221,28 +221,10 @@ void compare(const char* name, const TestMatrix& graph, int32_t maxSize, int rou
     std::fflush(stdout);
 }
 
-// A Laplacian's graph as the weight module makes it: its off-diagonal
-// entries, each of value 1.
-TestMatrix offDiagonalGraph(const TestMatrix& laplacian) {
-    TestMatrix graph;
-    graph.n = laplacian.n;
-    for (int32_t row = 1; row <= laplacian.n; ++row) {
-        const int32_t first = laplacian.rowStart[row - 1];
-        const int32_t end = row < laplacian.n ? laplacian.rowStart[row] : laplacian.nnz();
-        graph.rowStart.push_back(graph.nnz());
-        for (int32_t e = first; e < end; ++e) {
-            if (laplacian.colIndex[e] != row) {
-                graph.colIndex.push_back(laplacian.colIndex[e]);
-                graph.value.push_back(1.0);
-            }
-        }
-    }
-    return graph;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    namespace graphs = coarsen::testing;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     measureChase();
     std::printf(
@@ -250,14 +232,13 @@ int main(int argc, char** argv) {
         "paired median (quartiles) | copied in the call ms | 4 KiB / copied | "
         "the copy alone ms, min / median |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    namespace graphs = coarsen::testing;
-    compare("2-D grid 1000 x 1000", offDiagonalGraph(graphs::gridLaplacian2d(1000, 1000)), 4,
-            rounds);
+    compare("2-D grid 1000 x 1000", graphs::offDiagonalGraph(graphs::gridLaplacian2d(1000, 1000)),
+            4, rounds);
     compare("triangulated grid 1000 x 1000, grid order",
-            offDiagonalGraph(graphs::triangulatedGridLaplacian(1000, 7, false)), 4, rounds);
+            graphs::offDiagonalGraph(graphs::triangulatedGridLaplacian(1000, 7, false)), 4, rounds);
     {
         const TestMatrix shuffled =
-            offDiagonalGraph(graphs::triangulatedGridLaplacian(1000, 7, true));
+            graphs::offDiagonalGraph(graphs::triangulatedGridLaplacian(1000, 7, true));
         compare("triangulated grid 1000 x 1000, random numbering", shuffled, 4, rounds);
         compare("triangulated grid 1000 x 1000, random numbering", shuffled, 8,
                 std::max(1, rounds / 3));
