@@ -151,20 +151,35 @@ void offerClosedPath(NodeList& best, NodeList& current, const RowStartMatrix& gr
     }
 }
 
+// How far a renewal of the distances walks: usefulDistance(maxSize) steps,
+// as markReach, but within span - 2 in a graph of fewer nodes, where every
+// distance is shorter.
+int32_t renewalFarthest(int32_t maxSize, SearchMarks marks) {
+    return static_cast<int32_t>(std::min<int64_t>(usefulDistance(maxSize), marks.span - 2));
+}
+
+// The mark of a node that a renewal walking `farthest` steps leaves
+// unreached: farthest + 1 (at least 1), no more than its distance.
+int32_t unreachedMark(SearchMarks marks, int32_t farthest) {
+    return marks.region(std::min(std::max(farthest + 1, 1), marks.span - 1));
+}
+
 // The closeDistance of every open region node, measured again from the open
 // seed neighbours (the nodes marked closeDistance 0: neither on the path
 // nor finished), breadth-first through open region nodes, up to `farthest`
-// steps; a node left unreached gets farthest + 1 (at least 1), no more than
-// its distance, which is all the test of a node needs: a mark never above
-// the true closeDistance leaves out only subtrees that cannot close. Nodes
-// on the path and
-// finished seed neighbours keep their labels. Returns its work: the members
-// and the entries of the rows it scanned.
+// steps; a node left unreached gets unreachedMark, no more than its
+// distance, which is all the test of a node needs: a mark never above the
+// true closeDistance leaves out only subtrees that cannot close. A free
+// node met (one of the layer markReach leaves unmarked) is marked with its
+// distance and joins the members, so that clearReach frees it; the free
+// nodes it leaves unmarked read as unreachedMark (workspace.unmarkedMark).
+// Nodes on the path and finished seed neighbours keep their labels.
+// Returns its work: the members and the entries of the rows it scanned.
 int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
-                       const WorkingVector<int32_t>& members, int32_t farthest,
+                       WorkingVector<int32_t>& members, int32_t farthest,
                        WorkingVector<int32_t>& reached) {
     reached.clear();
-    const int32_t unreached = marks.region(std::min(std::max(farthest + 1, 1), marks.span - 1));
+    const int32_t unreached = unreachedMark(marks, farthest);
     for (const int32_t u : members) {
         const int32_t label = labels[u - 1];
         if (label == inReachMark) {
@@ -188,6 +203,10 @@ int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks 
             if (marks.isRegion(label) && marks.closeDistanceOf(label) > distance) {
                 labels[c - 1] = marks.region(distance);
                 reached.push_back(c);
+            } else if (label == freeLabel) {
+                labels[c - 1] = marks.region(distance);
+                reached.push_back(c);
+                members.push_back(c);
             }
         }
     }
@@ -278,10 +297,13 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
     int64_t rowsScanned = 1;
     // Level L + 1: the free nodes first met in the rows of level L, as long
-    // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered.
-    // A region mark tells a node already met.
-    const int64_t deepest = usefulDistance(maxSize);
-    for (size_t next = 0; next < members.size(); ++next) {
+    // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered;
+    // the farthest level is left to the search where
+    // leavesFarthestLayerUnmarked. A region mark tells a node already met.
+    const bool farthestUnmarked = leavesFarthestLayerUnmarked(maxSize);
+    const int64_t deepest = usefulDistance(maxSize) - (farthestUnmarked ? 1 : 0);
+    size_t next = 0;  // ends at the first node of the deepest level marked
+    for (; next < members.size(); ++next) {
         const int32_t u = members[next];
         const int32_t reached = marks.closeDistanceOf(labels[u - 1]) + 1;
         if (reached > deepest) {
@@ -303,10 +325,27 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     // Renewing the distances pays where the search branches: in a large
     // region whose rows hold more than two and a half entries on average. In
     // a region of paths (a cycle: two entries a row) the search walks each
-    // path once, and a renewal would cost as much again.
+    // path once, and a renewal would cost as much again. An unmarked
+    // farthest layer counts by the rows that lead to it, as long as the
+    // region is not yet known to be large (the row starts read here are
+    // those that the driver reads next to ask for the rows).
     const int64_t entries = scanned - rowsScanned;
-    workspace.renewing = members.size() >= renewalRegion && 2 * entries > 5 * rowsScanned &&
-                         renewalPrunesSearchedRows(maxSize);
+    const int64_t large = static_cast<int64_t>(renewalRegion);
+    int64_t regionSize = static_cast<int64_t>(members.size());
+    for (; farthestUnmarked && regionSize < large && next < members.size(); ++next) {
+        regionSize += rowLength(rowSpan(view, members[next]));
+    }
+    workspace.renewing =
+        regionSize >= large && 2 * entries > 5 * rowsScanned && renewalPrunesSearchedRows(maxSize);
+    // A free node that the search meets is then one of the farthest layer,
+    // or a node beyond the region: its closeDistance is at least
+    // usefulDistance(maxSize), and once renewed, more than the renewal's
+    // reach.
+    workspace.unmarkedMark = !farthestUnmarked ? freeLabel
+                             : workspace.renewing
+                                 ? unreachedMark(marks, renewalFarthest(maxSize, marks))
+                                 : marks.region(static_cast<int32_t>(
+                                       std::min<int64_t>(usefulDistance(maxSize), marks.span - 1)));
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -339,8 +378,9 @@ struct SearchCall {
     // more node alone: it enters only open closers, and only to close
     // through them.
     int32_t closersOnly;
-    int32_t* pathNodes;  // current->nodes: slot s holds the path node in slot s
-    SearchFrame* stack;  // workspace->stack: frame k, the path node in slot k
+    int32_t unmarkedMark;  // workspace->unmarkedMark: the region mark a free node stands for
+    int32_t* pathNodes;    // current->nodes: slot s holds the path node in slot s
+    SearchFrame* stack;    // workspace->stack: frame k, the path node in slot k
     InterruptCheck* interrupt;
 };
 
@@ -421,7 +461,7 @@ int32_t closeThrough(NodeList& best, NodeList& current, const RowStartMatrix& gr
         workspace.prefixValid = std::min(workspace.prefixValid, slot + 1);
     }
     if (leavesClosed(slot + 1)) {
-        labels[c - 1] = freeLabel;
+        labels[c - 1] = SearchMarks::closed;
         return 1;
     }
     return 0;
@@ -448,7 +488,7 @@ inline int32_t scanClosingOnlyNode(const SearchCall& call, SearchState& state, i
     int32_t* labels = call.labels;
     const int32_t* colIndex = call.view.colIndex;
     const int32_t* rowStart = call.view.rowStart;
-    const int32_t leaveMark = leavesClosed(slot) ? freeLabel : label;
+    const int32_t leaveMark = leavesClosed(slot) ? SearchMarks::closed : label;
     call.pathNodes[slot] = c;
     labels[c - 1] = marks.onPath(slot);
     const RowSpan span = rowSpan(call.view, c);
@@ -503,9 +543,11 @@ inline Entered scanRow(const SearchCall& call, SearchState& state) {
         }
         // A diagonal entry names a path node, which is never entered. Go
         // on only with an open region node from which the path can still
-        // close with the room left.
+        // close with the room left; a free node stands for the region mark
+        // of the layer that markReach leaves unmarked.
         const int32_t label = labels[c - 1];
-        if (!marks.canEnter(label, lowest) || rowStart[c - 1] == noRowStart) {
+        const int32_t mark = label == freeLabel ? call.unmarkedMark : label;
+        if (!marks.canEnter(mark, lowest) || rowStart[c - 1] == noRowStart) {
             continue;
         }
         if (lowest == closersOnly) {
@@ -556,13 +598,11 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
         // would scan one layer of rows more each time: in a dense region
         // (random graphs of mean degree 30 at maxSize 5) nearly the whole
         // region's rows, for every seed neighbour, and the search became
-        // three times slower. (Within span - 2 in a graph of fewer nodes,
-        // every distance there being shorter.)
-        countSearchWork(call, state,
-                        renewDistances(call.view, call.labels, call.marks, workspace.members,
-                                       static_cast<int32_t>(std::min<int64_t>(
-                                           usefulDistance(call.maxSize), call.marks.span - 2)),
-                                       workspace.reached));
+        // three times slower.
+        countSearchWork(
+            call, state,
+            renewDistances(call.view, call.labels, call.marks, workspace.members,
+                           renewalFarthest(call.maxSize, call.marks), workspace.reached));
     }
     const RowSpan span = rowSpan(call.view, c);
     countSearchWork(call, state, rowWork(span));
@@ -570,7 +610,7 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
     state.nextEntry = span.first;
     state.lastEntry = span.last;
     state.lowest = entered.lowest;
-    state.leaveMark = leavesClosed(state.depth) ? freeLabel : label;
+    state.leaveMark = leavesClosed(state.depth) ? SearchMarks::closed : label;
 }
 
 // Leave: the row is done and its node leaves the path with its leave mark;
@@ -614,6 +654,7 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     call.maxSize = maxSize;
     call.marks = marks;
     call.closersOnly = marks.lowestEnterable(1);
+    call.unmarkedMark = workspace.unmarkedMark;
     call.pathNodes = current.nodes.data();
     call.stack = workspace.stack.data();
     call.interrupt = &interrupt;

@@ -54,6 +54,11 @@ struct SearchMarks {
         return static_cast<uint32_t>(onPath(0)) - static_cast<uint32_t>(label) <
                static_cast<uint32_t>(slot);
     }
+    /// A seed neighbour left closed after its turn in slot 1 (and never
+    /// entered again for this seed): -1, above every region and path mark
+    /// and apart from freeLabel, which the search reads as a node of the
+    /// layer that markReach leaves unmarked (unmarkedMark).
+    static constexpr int32_t closed = -1;
     /// An open closer: a region node of closeDistance 0, whose row lists the
     /// seed.
     bool isCloser(int32_t label) const { return label == region(0); }
@@ -102,6 +107,10 @@ struct SearchWorkspace {
     WorkingVector<int32_t> reached;    ///< n; renewDistances' breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
+    /// The region mark a free node (label 0) stands for during the search:
+    /// freeLabel (no node entered) where markReach marks every layer, else
+    /// the lowest closeDistance such a node can have (markReach decides).
+    int32_t unmarkedMark = freeLabel;
     bool renewing = false;    ///< renew the distances at every seed neighbour (markReach decides)
     int32_t prefixValid = 0;  ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
@@ -165,27 +174,41 @@ inline bool renewalPrunesSearchedRows(int32_t maxSize) {
     return reach >= 2 || reach >= static_cast<int64_t>(maxSize) - 3;
 }
 
+/// Whether markReach leaves the region's farthest layer, the nodes at
+/// closeDistance usefulDistance(maxSize), unmarked (maxSize 6 and more):
+/// the search meets them only in the rows of the nodes it enters next to
+/// them, and knows them there by their free label. On graphs with hubs
+/// nearly all of the region lies in that layer, and few of its nodes are
+/// ever entered: on the power-law graph of 10^6 nodes at maxSize 8, 22.7
+/// million marks for 133 thousand nodes entered, marked by scanning 32 of
+/// the walk's 40 million entries. Below maxSize 6 that layer is what the
+/// search enters next to the seed's neighbours, its rows asked for ahead
+/// of the search with the region's.
+inline bool leavesFarthestLayerUnmarked(int32_t maxSize) { return usefulDistance(maxSize) >= 2; }
+
 /// Marks (as open region nodes) the free nodes from which a closed path
 /// through `seed` of at most maxSize nodes can still be completed: the
 /// seed's free neighbours and the free nodes within usefulDistance(maxSize)
-/// steps of them through free nodes, the seed excepted; records them in
-/// workspace.members with their closeDistance. labels: n elements, in-out.
-/// The entries it scans are counted as work on `interrupt`.
+/// steps of them through free nodes, the seed excepted, but for the
+/// farthest layer where leavesFarthestLayerUnmarked(maxSize); records them
+/// in workspace.members with their closeDistance, and sets
+/// workspace.unmarkedMark. labels: n elements, in-out. The entries it
+/// scans are counted as work on `interrupt`.
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace, InterruptCheck& interrupt);
 
-/// Puts every region mark that markReach set, and that the search left,
-/// back to free (0).
+/// Puts every region mark that markReach or the search set, and that the
+/// search left, back to free (0).
 void clearReach(int32_t* labels, SearchWorkspace& workspace);
 
 /// Leaves in `best` the winning closed path through `seed` of at most
 /// maxSize nodes (seed in slot 0), or count 0 when none closes. best and
 /// current arrive emptied; current leaves emptied. The seed ends with label
-/// 0, region nodes with their region mark or 0, every other label as
-/// before. maxSize >= 2. Every row the search scans, to extend a path, to
-/// renew distances or to weigh a tied path, is counted as work on
-/// `interrupt` (its entries and one for the node): an interrupt found
-/// pending throws Interrupted, leaving labels and lists undefined.
+/// 0, region nodes (workspace.members, which the search may extend) with
+/// their region mark or SearchMarks::closed, every other label as before. maxSize >= 2. Every row
+/// the search scans, to extend a path, to renew distances or to weigh a tied path, is counted as
+/// work on `interrupt` (its entries and one for the node): an interrupt found pending throws
+/// Interrupted, leaving labels and lists undefined.
 void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph, int32_t* labels,
                   int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
                   InterruptCheck& interrupt);
@@ -230,9 +253,10 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     path node v in slot j on a closed path has the rest of that path, at
 //     most maxSize - 1 - j steps, as such a route, so v passes the test with
 //     the renewed mark too: only subtrees without a closed path are left
-//     out. Walking no farther than markReach did, a renewal scans no row
-//     that markReach did not, so it costs no more than the region's
-//     marking, also where nearly every subtree can still close. On graphs
+//     out. A renewal scans only rows of nodes nearer the open closers than
+//     usefulDistance(maxSize), the rows a walk of the whole region would
+//     scan, so it costs no more than marking the region, also where nearly
+//     every subtree can still close. On graphs
 //     with hubs this is what keeps a seed near a hub from walking the hub's
 //     neighbourhood once per path: most of it lies near the finished
 //     neighbours only. In a region of paths (rows
@@ -249,6 +273,23 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     min(k, closeDistance + 1) <= floor(maxSize/2) steps of the seed, so it
 //     lies in the region too: the marked set replaces the region without
 //     changing which nodes the search enters.
+//   - the farthest layer unmarked (leavesFarthestLayerUnmarked): markReach
+//     then marks every free node of closeDistance below
+//     usefulDistance(maxSize), so a free node that the search meets has a
+//     closeDistance of at least usefulDistance(maxSize), the mark it is
+//     read as (unmarkedMark). A mark no more than the true closeDistance
+//     leaves out only subtrees that cannot close, as for the renewal; and
+//     a node so entered that the plain search would not enter (beyond its
+//     region) lies on no closed path of at most maxSize nodes, so its
+//     subtree offers nothing, and it leaves with its free label back. A
+//     renewal marks the free nodes it reaches, with their renewed distance,
+//     and adds them to the members for clearReach: the rows it walks, of
+//     nodes nearer the open closers than its reach, are all marked (a
+//     renewed distance is never below the first), so it reaches every node
+//     within its reach, and a free node left afterwards lies farther: it is
+//     read as the renewal's unreached mark. A seed neighbour left closed
+//     takes SearchMarks::closed instead of the free label, which would
+//     read as a node to enter.
 //   - the marks carry what the search needs to know of a node, so that one
 //     look at its label settles whether to enter it: an open region node's
 //     mark holds its closeDistance, a path node's mark its slot on the path

@@ -6,15 +6,9 @@
 #include <cstdint>
 
 #include "drop_tolerance.hpp"
+#include "paired_doubles.hpp"
 #include "row_start_matrix.hpp"
 #include "select_bits.hpp"
-
-// x86-64 always has SSE2; a 32-bit x86 build has it where its compiler
-// targets it. Elsewhere the rows are thresholded one entry at a time.
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define COARSEN_PAIRED_DOUBLES 1
-#endif
 
 namespace coarsen {
 

@@ -1,6 +1,7 @@
 #include "symmetric_average.hpp"
 
 #include "drop_tolerance.hpp"
+#include "paired_doubles.hpp"
 #include "select_bits.hpp"
 
 namespace coarsen {
@@ -113,8 +114,59 @@ void averageWithTranspose(const RowStartMatrix& matrix, const KeptTranspose& tra
 
 namespace {
 
+// Where a walk over the entries stands: the next entry of S and the next
+// free position of W.
+struct WalkPosition {
+    int32_t entry;
+    int64_t position;
+};
+
+// The branch-free walk two entries at a time, as long as two more entries
+// of S and two more free positions of W remain, so that every write lands
+// inside the results; returns where it stopped, for the walk of one entry
+// at a time to finish. Each lane forms what the scalar walk forms (0.5 *
+// mirror + 0.5 * own, or 0.5 * own, chosen by a mask of every bit; each
+// packed product, sum and comparison is the scalar IEEE operation): the
+// same bits. Without SSE2 it walks nothing.
+WalkPosition writePairsBesideMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored,
+                                    int32_t* outColIndex, double* outValue) {
+    int32_t f = 0;
+    int64_t p = 0;
+#if defined(COARSEN_PAIRED_DOUBLES)
+    const int64_t total = mirrored.wEntries;
+    const int32_t nnz = matrix.nnz;
+    const int32_t* column = matrix.colIndex;
+    const double* own = matrix.value;
+    const double* mirror = mirrored.value.data();
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d tolerance = _mm_set1_pd(dropTolerance);
+    for (; f + 1 < nnz && p + 1 < total; f += 2) {
+        const __m128d mirrorPair = _mm_loadu_pd(mirror + f);
+        const __m128d ownPair = _mm_loadu_pd(own + f);
+        const __m128d mirrorKept = _mm_cmpgt_pd(mirrorPair, tolerance);          // isKept
+        const __m128d halfOwn = _mm_mul_pd(half, ownPair);                       // halfOf
+        const __m128d both = _mm_add_pd(_mm_mul_pd(half, mirrorPair), halfOwn);  // averageOfBoth
+        const __m128d value =
+            _mm_or_pd(_mm_and_pd(mirrorKept, both), _mm_andnot_pd(mirrorKept, halfOwn));
+        const int kept = _mm_movemask_pd(_mm_or_pd(mirrorKept, _mm_cmpgt_pd(ownPair, tolerance)));
+        outColIndex[p] = column[f];
+        _mm_storel_pd(outValue + p, value);
+        p += kept & 1;
+        outColIndex[p] = column[f + 1];
+        _mm_storeh_pd(outValue + p, value);
+        p += kept >> 1;
+    }
+#else
+    (void)matrix;
+    (void)mirrored;
+    (void)outColIndex;
+    (void)outValue;
+#endif
+    return {f, p};
+}
+
 // averageWithMirror's walk over the entries; branchFree: the value chosen
-// by a mask rather than a branch.
+// by a mask rather than a branch, two entries at a time where SSE2 serves.
 template <bool branchFree>
 void writeBesideMirror(const RowStartMatrix& matrix, const MirroredValues& mirrored,
                        int32_t* outColIndex, double* outValue) {
@@ -123,8 +175,11 @@ void writeBesideMirror(const RowStartMatrix& matrix, const MirroredValues& mirro
     const int32_t* column = matrix.colIndex;
     const double* own = matrix.value;
     const double* mirror = mirrored.value.data();
-    int64_t p = 0;
-    for (int32_t f = 0; f < nnz && p < total; ++f) {
+    const WalkPosition start = branchFree
+                                   ? writePairsBesideMirror(matrix, mirrored, outColIndex, outValue)
+                                   : WalkPosition{0, 0};
+    int64_t p = start.position;
+    for (int32_t f = start.entry; f < nnz && p < total; ++f) {
         const double mirrorValue = mirror[f];
         const double ownValue = own[f];
         const bool mirrorKept = isKept(mirrorValue);
@@ -158,8 +213,10 @@ void averageWithMirror(const RowStartMatrix& matrix, const MirroredValues& mirro
     //    the walk stops once the last entry of W is written. On a mesh the
     //    entry whose mirror is not kept (the diagonal) sits at a place that
     //    varies from row to row, so a branch on it would often go the wrong
-    //    way: rows that vary choose the value by a mask; a grid's branch is
-    //    learnt, and cheaper.
+    //    way: rows that vary choose the value by a mask, two entries at a
+    //    time (one entry at a time the masks cost a grid 40% more than its
+    //    branch, which the predictor learns; in pairs the two cost a grid
+    //    the same, and the branch stays there).
     if (rowsVary) {
         writeBesideMirror<true>(matrix, mirrored, outColIndex, outValue);
     } else {

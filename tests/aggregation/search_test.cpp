@@ -23,6 +23,7 @@ struct SearchResult {
     double weight;
     std::vector<int32_t> labelsAfter;
     EntryValues entryValues;  // where the weights of tied paths took values from
+    bool renewing;            // whether the search renewed its distances
 };
 
 // The driver's three calls for one seed.
@@ -40,7 +41,7 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     EXPECT_EQ(current.nodes, std::vector<int32_t>(static_cast<size_t>(maxSize), 0));
     for (int32_t k = best.count; k < maxSize; ++k) EXPECT_EQ(best.nodes[k], 0) << "slot " << k;
     return {std::vector<int32_t>(best.nodes.begin(), best.nodes.begin() + best.count), best.weight,
-            labels, workspace.entryValues};
+            labels, workspace.entryValues, workspace.renewing};
 }
 
 TEST(CycleSearch, ClosedNeighboursOfTheSeedAreNotReentered) {
@@ -111,6 +112,42 @@ TEST(CycleSearch, PathsThroughAggregatedNodesAreNotTaken) {
     const SearchResult result = searchFrom(graph, 1, 4, {0, 0, 7, 0});
     EXPECT_EQ(result.nodes, (std::vector<int32_t>{1, 4}));
     EXPECT_EQ(result.labelsAfter, (std::vector<int32_t>{0, 0, 7, 0}));
+}
+
+// From maxSize 6 the region walk leaves its farthest layer unmarked: the
+// search must still enter those nodes (the middle node 5 of the 8-cycle lies
+// three steps from both seed neighbours), with or without renewed distances
+// (40 leaves on node 3 make the region large and branching: the renewal
+// from node 8 then marks node 5), and must not enter a seed neighbour left
+// closed: in the last graph, once 2 is done, 1-3-5-2-6-4 would be a longer
+// closed path than the plain search ever meets.
+TEST(CycleSearch, TheUnmarkedLayerIsEnteredAndClosedNeighboursAreNot) {
+    std::vector<Triple> cycle;
+    for (int32_t k = 1; k <= 8; ++k) cycle.push_back({k, k % 8 + 1, 1});
+    std::vector<Triple> cycleWithLeaves = cycle;
+    for (int32_t leaf = 9; leaf <= 48; ++leaf) cycleWithLeaves.push_back({3, leaf, 1});
+    const std::vector<Triple> closedNeighbour = {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {3, 5, 1},
+                                                 {5, 2, 1}, {2, 6, 1}, {6, 4, 1}};
+    const struct {
+        const char* name;
+        int32_t n;
+        const std::vector<Triple>& edges;
+        int32_t maxSize;
+        std::vector<int32_t> expected;
+        bool renewing;
+    } cases[] = {
+        {"8-cycle", 8, cycle, 8, {1, 2, 3, 4, 5, 6, 7, 8}, false},
+        {"8-cycle with leaves", 48, cycleWithLeaves, 8, {1, 2, 3, 4, 5, 6, 7, 8}, true},
+        {"closed neighbour", 6, closedNeighbour, 6, {1, 2, 5, 3}, false},
+    };
+    for (const auto& c : cases) {
+        const SearchResult result =
+            searchFrom(undirected(c.n, c.edges, testing::RowOrder::ascendingColumns), 1, c.maxSize,
+                       std::vector<int32_t>(c.n, 0));
+        EXPECT_EQ(result.nodes, c.expected) << c.name;
+        EXPECT_EQ(result.renewing, c.renewing) << c.name;
+        EXPECT_EQ(result.labelsAfter, std::vector<int32_t>(c.n, 0)) << c.name;
+    }
 }
 
 TEST(AggregateWeight, TheLaterMembersRowCountsAndLabelsComeBack) {
