@@ -6,6 +6,7 @@
 #include "cycle_search.hpp"
 #include "degree_buckets.hpp"
 #include "degree_update.hpp"
+#include "graph_copy.hpp"
 #include "labels.hpp"
 #include "node_list.hpp"
 #include "pendant_aggregate.hpp"
@@ -24,13 +25,16 @@ int32_t listCapacityFor(int32_t maxSize, int32_t n, int32_t longestRow) {
 }
 
 void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& caller,
-                    InterruptCheck& interrupt) {
-    // 1. The graph view, with the row-end table its walks need.
-    const int32_t n = caller.n;
-    const int32_t* rowStart = caller.rowStart;
-    const int32_t* colIndex = caller.colIndex;
-    RowStartMatrix graph = caller;
-    graph.rowLastTable = nullptr;
+                    InterruptCheck& interrupt, const GraphCopyRule& copyRule) {
+    // 1. The graph view, over the caller's arrays or their copy on huge
+    //    pages, with the row-end table its walks need.
+    RowStartMatrix given = caller;
+    given.rowLastTable = nullptr;
+    GraphCopy copy;
+    RowStartMatrix graph = placeGraph(given, copyRule, copy);
+    const int32_t n = graph.n;
+    const int32_t* rowStart = graph.rowStart;
+    const int32_t* colIndex = graph.colIndex;
     const WorkingVector<int32_t> rowLasts = rowLastTableFor(graph);
     graph.rowLastTable = rowLastTableOf(rowLasts);
 

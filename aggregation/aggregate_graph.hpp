@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graph_copy.hpp"
 #include "interrupt_check.hpp"
 #include "row_start_matrix.hpp"
 
@@ -22,8 +23,11 @@ namespace coarsen {
 /// interrupt: counts the work of the seeds and of the search, and asks the
 /// host between them; an interrupt pending there throws Interrupted, with
 /// all working storage released and labels left undefined.
+/// copyRule: when the driver reads the graph's row starts and columns from
+/// a copy in its working memory (graph_copy.hpp): 4 bytes more per node and
+/// per entry while the call runs, the labels the same.
 void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& graph,
-                    InterruptCheck& interrupt);
+                    InterruptCheck& interrupt, const GraphCopyRule& copyRule = GraphCopyRule{});
 /// The same for a caller that offers no way to stop it (tests, benchmarks).
 inline void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& graph) {
     InterruptCheck never;

@@ -26,21 +26,7 @@ using coarsen::testing::TestMatrix;
 // The weight matrix of a 5-point grid Laplacian as the weight module makes
 // it: every off-diagonal entry 1, no diagonal.
 TestMatrix gridWeights(int32_t side) {
-    const TestMatrix laplacian = coarsen::testing::gridLaplacian2d(side, side);
-    TestMatrix weights;
-    weights.n = laplacian.n;
-    for (int32_t row = 1; row <= laplacian.n; ++row) {
-        const int32_t first = laplacian.rowStart[row - 1];
-        const int32_t end = row < laplacian.n ? laplacian.rowStart[row] : laplacian.nnz();
-        weights.rowStart.push_back(weights.nnz());
-        for (int32_t e = first; e < end; ++e) {
-            if (laplacian.colIndex[e] != row) {
-                weights.colIndex.push_back(laplacian.colIndex[e]);
-                weights.value.push_back(1.0);
-            }
-        }
-    }
-    return weights;
+    return coarsen::testing::offDiagonalGraph(coarsen::testing::gridLaplacian2d(side, side));
 }
 
 TestMatrix cycle(int32_t n) {

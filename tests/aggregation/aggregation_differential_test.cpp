@@ -10,6 +10,7 @@
 
 #include "aggregate_graph.hpp"
 #include "cycle_search.hpp"
+#include "graph_copy.hpp"
 #include "korvane_reference.hpp"
 #include "seed_lookahead.hpp"
 #include "test_graphs.hpp"
@@ -223,6 +224,37 @@ TEST(AggregationDifferential, GraphLargeEnoughForTheSeedLookahead) {
     const TestMatrix graph = testing::gridGraph3d(128);
     ASSERT_TRUE(looksAheadOfSeeds(graph.n));
     EXPECT_EQ(labelsOf(graph, 4, false), labelsOf(graph, 4, true));
+}
+
+// The driver reading its graph from a copy: a rule that copies any graph
+// whose entries mostly join different rows (the default copies only
+// graphs beyond 16 MiB), on a mesh numbered at random, a power-law graph
+// with drawn weights, and graphs with rows marked -1, zero-length rows and
+// repeated entries. The copy must hold every row start and column.
+TEST(AggregationDifferential, GraphsReadFromTheirCopy) {
+    const GraphCopyRule copyingAny{0, 0};
+    std::mt19937 random(5);
+    std::vector<TestMatrix> graphs = {testing::triangulatedGridLaplacian(40, 3, true),
+                                      testing::powerLawGraph(1500, 3, 7)};
+    drawWeights(graphs[1], random);
+    for (int32_t k = 0; k < 40; ++k) {
+        const int32_t n = std::uniform_int_distribution<int32_t>(8, 28)(random);
+        graphs.push_back(randomSymmetricGraph(random, n, 2 * n));
+    }
+    for (size_t g = 0; g < graphs.size(); ++g) {
+        const TestMatrix& graph = graphs[g];
+        if (!copiesGraph(graph.view(), copyingAny)) {
+            ASSERT_GE(g, 2u) << "the mesh and the power-law graph must be copied";
+            continue;
+        }
+        for (int32_t maxSize : {4, 6}) {
+            std::vector<int32_t> labels(static_cast<size_t>(graph.n), 0);
+            InterruptCheck never;
+            aggregateGraph(labels.data(), maxSize, graph.view(), never, copyingAny);
+            EXPECT_EQ(labels, labelsOf(graph, maxSize, true))
+                << "graph " << g << ", maxSize " << maxSize;
+        }
+    }
 }
 
 // Preferential-attachment graphs of several sizes and hub degrees: seeds

@@ -249,4 +249,21 @@ TestMatrix disjointCopies(const TestMatrix& graph, int32_t copies) {
     return result;
 }
 
+TestMatrix offDiagonalGraph(const TestMatrix& laplacian) {
+    TestMatrix graph;
+    graph.n = laplacian.n;
+    for (int32_t row = 1; row <= laplacian.n; ++row) {
+        const int32_t first = laplacian.rowStart[row - 1];
+        const int32_t end = row < laplacian.n ? laplacian.rowStart[row] : laplacian.nnz();
+        graph.rowStart.push_back(graph.nnz());
+        for (int32_t e = first; e < end; ++e) {
+            if (laplacian.colIndex[e] != row) {
+                graph.colIndex.push_back(laplacian.colIndex[e]);
+                graph.value.push_back(1.0);
+            }
+        }
+    }
+    return graph;
+}
+
 }  // namespace coarsen::testing

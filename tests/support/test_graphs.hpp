@@ -77,4 +77,10 @@ TestMatrix gridGraph3d(int32_t side);
 /// `copies` disjoint copies of `graph`, copy k numbered after copy k-1.
 TestMatrix disjointCopies(const TestMatrix& graph, int32_t copies);
 
+/// The weight graph the weight module makes of a Laplacian whose every
+/// off-diagonal entry is strong: those entries, each of value 1, no
+/// diagonal. laplacian: every row holds an entry (its rows follow one
+/// another in the arrays).
+TestMatrix offDiagonalGraph(const TestMatrix& laplacian);
+
 }  // namespace coarsen::testing
