@@ -341,11 +341,9 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     // or a node beyond the region: its closeDistance is at least
     // usefulDistance(maxSize), and once renewed, more than the renewal's
     // reach.
-    workspace.unmarkedMark = !farthestUnmarked ? freeLabel
-                             : workspace.renewing
+    workspace.unmarkedMark = farthestUnmarked && workspace.renewing
                                  ? unreachedMark(marks, renewalFarthest(maxSize, marks))
-                                 : marks.region(static_cast<int32_t>(
-                                       std::min<int64_t>(usefulDistance(maxSize), marks.span - 1)));
+                                 : unmarkedLayerMark(maxSize, marks);
 }
 
 void clearReach(int32_t* labels, SearchWorkspace& workspace) {
@@ -546,8 +544,9 @@ inline Entered scanRow(const SearchCall& call, SearchState& state) {
         // close with the room left; a free node stands for the region mark
         // of the layer that markReach leaves unmarked.
         const int32_t label = labels[c - 1];
-        const int32_t mark = label == freeLabel ? call.unmarkedMark : label;
-        if (!marks.canEnter(mark, lowest) || rowStart[c - 1] == noRowStart) {
+        if (!(marks.canEnter(label, lowest) ||
+              (label == freeLabel && call.unmarkedMark >= lowest)) ||
+            rowStart[c - 1] == noRowStart) {
             continue;
         }
         if (lowest == closersOnly) {

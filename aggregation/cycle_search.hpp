@@ -59,6 +59,10 @@ struct SearchMarks {
     /// and apart from freeLabel, which the search reads as a node of the
     /// layer that markReach leaves unmarked (unmarkedMark).
     static constexpr int32_t closed = -1;
+    /// Below every mark the search enters (below lowestEnterable for any
+    /// room): what a free node stands for where markReach marks every
+    /// layer.
+    static constexpr int32_t neverEntered = INT32_MIN;
     /// An open closer: a region node of closeDistance 0, whose row lists the
     /// seed.
     bool isCloser(int32_t label) const { return label == region(0); }
@@ -108,9 +112,10 @@ struct SearchWorkspace {
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
     /// The region mark a free node (label 0) stands for during the search:
-    /// freeLabel (no node entered) where markReach marks every layer, else
-    /// the lowest closeDistance such a node can have (markReach decides).
-    int32_t unmarkedMark = freeLabel;
+    /// SearchMarks::neverEntered where markReach marks every layer, else
+    /// that of the lowest closeDistance such a node can have (markReach
+    /// decides).
+    int32_t unmarkedMark = SearchMarks::neverEntered;
     bool renewing = false;    ///< renew the distances at every seed neighbour (markReach decides)
     int32_t prefixValid = 0;  ///< prefixWeight[0..prefixValid-1] are up to date
     std::vector<int32_t> savedLabels;  ///< listCapacity; aggregateWeight's scratch
@@ -185,6 +190,19 @@ inline bool renewalPrunesSearchedRows(int32_t maxSize) {
 /// search enters next to the seed's neighbours, its rows asked for ahead
 /// of the search with the region's.
 inline bool leavesFarthestLayerUnmarked(int32_t maxSize) { return usefulDistance(maxSize) >= 2; }
+
+/// The region mark a free node stands for when no renewal has measured the
+/// distances again: that of the unmarked farthest layer, whose closeDistance
+/// (usefulDistance(maxSize), within span - 1) no unmarked free node is
+/// nearer than; SearchMarks::neverEntered where markReach marks every
+/// layer.
+inline int32_t unmarkedLayerMark(int32_t maxSize, SearchMarks marks) {
+    const int64_t distance = usefulDistance(maxSize);
+    return leavesFarthestLayerUnmarked(maxSize)
+               ? marks.region(
+                     static_cast<int32_t>(distance < marks.span - 1 ? distance : marks.span - 1))
+               : SearchMarks::neverEntered;
+}
 
 /// Marks (as open region nodes) the free nodes from which a closed path
 /// through `seed` of at most maxSize nodes can still be completed: the

@@ -50,6 +50,7 @@ struct CountingSearch {
     int32_t maxSize;
     std::vector<uint8_t>& blocked;  ///< on the path, or a finished seed neighbour
     std::vector<int32_t>& finished;
+    int32_t unmarked;  ///< coarsen::unmarkedLayerMark(maxSize, marks)
     int32_t bestCount = 0;
     PathCount& count;
 
@@ -69,7 +70,9 @@ struct CountingSearch {
                 continue;
             }
             const int32_t room = maxSize - depth - 1;  // nodes the path may hold from c on
-            const int32_t label = labels[c - 1];
+            // A free node is one of the layer the region walk leaves
+            // unmarked, read as the search reads it before any renewal.
+            const int32_t label = labels[c - 1] == coarsen::freeLabel ? unmarked : labels[c - 1];
             if (room < 1 || !marks.isRegion(label) || blocked[static_cast<size_t>(c - 1)] != 0 ||
                 graph.rowStart[c - 1] == coarsen::noRowStart ||
                 marks.closeDistanceOf(label) > room - 1) {
@@ -115,8 +118,15 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize,
             markReach(graph, labels.data(), seed, maxSize, workspace, never);
             if (graph.rowStart[seed - 1] != noRowStart) {
                 ++count.seedsSearched;
-                CountingSearch search{graph,   labels.data(), workspace.marks, seed,
-                                      maxSize, blocked,       finished,        0,
+                CountingSearch search{graph,
+                                      labels.data(),
+                                      workspace.marks,
+                                      seed,
+                                      maxSize,
+                                      blocked,
+                                      finished,
+                                      unmarkedLayerMark(maxSize, workspace.marks),
+                                      0,
                                       count};
                 blocked[static_cast<size_t>(seed - 1)] = 1;
                 search.visit(seed, 0);
