@@ -20,13 +20,16 @@ bool copiesGraph(const RowStartMatrix& graph, const GraphCopyRule& rule) {
         return false;
     }
     const int64_t near = nearRows(graph.n, graph.nnz, rule);
-    const int32_t step = std::max(1, graph.n / sampledRows);
+    // 64-bit steps: the row after the last sampled one may lie beyond
+    // int32_t, and so may the entry 63 after a row's first.
+    const int64_t step = std::max(1, graph.n / sampledRows);
     int64_t sampled = 0;
     int64_t far = 0;
-    for (int32_t row = 1; row <= graph.n; row += step) {
-        const RowSpan span = rowSpan(graph, row);
-        const int32_t last = std::min(span.last, span.first + (sampledEntriesPerRow - 1));
-        for (int32_t e = span.first; e <= last; ++e) {
+    for (int64_t row = 1; row <= graph.n; row += step) {
+        const RowSpan span = rowSpan(graph, static_cast<int32_t>(row));
+        const int64_t last =
+            std::min<int64_t>(span.last, int64_t{span.first} + (sampledEntriesPerRow - 1));
+        for (int64_t e = span.first; e <= last; ++e) {
             const int32_t column = graph.colIndex[e];
             far += std::llabs(static_cast<int64_t>(column) - row) > near ? 1 : 0;
             ++sampled;
