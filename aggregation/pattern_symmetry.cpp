@@ -3,12 +3,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "prefetch.hpp"
 #include "prefix_sum.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
 
 namespace {
+
+// How far ahead of a row's first entry the pass asks for the columns it
+// reads next (512 bytes: a few rows of a mesh). The row's own entries are a
+// stream, but it is read by several loads between the far rows' cursors and
+// mirrors, and whether the processor's prefetcher follows it then depends on
+// where the code lands: on the 2-D grid of 10^6 nodes the pass took half as
+// long again in some builds of the same source. Asked for here, it arrives
+// in time in every build measured.
+constexpr int32_t columnsAhead = 128;
 
 // How often row `row` lists `column`.
 int32_t timesListed(const RowStartMatrix& matrix, int32_t row, int32_t column) {
@@ -55,6 +65,9 @@ bool isSortedSymmetricPattern(const RowStartMatrix& matrix) {
         // Each row marked -1 is looked at once by rowEnd and once by the
         // loop, so the pass stays linear.
         const int32_t end = rowEnd(matrix, i);
+        if (first < nnz - columnsAhead) {
+            prefetch(colIndex + first + columnsAhead);
+        }
         // The columns below i come first. Earlier rows must have paired
         // exactly these, so the cursor must stand just past them; as they
         // were paired in row order, they ascend and none is below 1.

@@ -45,7 +45,10 @@ TEST(SortedSymmetricPattern, TellsTheCommonInputFromEveryOther) {
 // The one pass against its definition, checked a piece at a time: columns
 // in 1..n, every row ascending, and the general symmetry check. Small random
 // matrices, half of them symmetric as made, the rest with one corruption;
-// rows marked -1 and zero-length rows, diagonals and repeated pairs.
+// rows marked -1 and zero-length rows, diagonals and repeated pairs. Every
+// eighth has up to 120 rows and several hundred entries, so that the rows
+// whose columns the pass asks for ahead and the last rows, near the end of
+// the entries, are both checked.
 bool matchesDefinition(const testing::TestMatrix& matrix) {
     const RowStartMatrix view = matrix.view();
     for (const int32_t column : matrix.colIndex) {
@@ -64,7 +67,7 @@ TEST(SortedSymmetricPattern, AgreesWithItsDefinitionOnRandomMatrices) {
     std::mt19937 random(20261222);
     int32_t accepted = 0;
     for (int trial = 0; trial < 6000; ++trial) {
-        const int32_t n = 1 + static_cast<int32_t>(random() % 7);
+        const int32_t n = 1 + static_cast<int32_t>(random() % (trial % 8 == 0 ? 120 : 7));
         std::vector<std::vector<int32_t>> rows(static_cast<size_t>(n));
         const int32_t pairs = static_cast<int32_t>(random() % (2 * n + 1));
         for (int32_t k = 0; k < pairs; ++k) {
