@@ -176,8 +176,7 @@ int32_t unreachedMark(SearchMarks marks, int32_t farthest) {
 // Nodes on the path and finished seed neighbours keep their labels.
 // Returns its work: the members and the entries of the rows it scanned.
 int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
-                       WorkingVector<int32_t>& members, int32_t farthest,
-                       WorkingVector<int32_t>& reached) {
+                       RegionMembers& members, int32_t farthest, WorkingVector<int32_t>& reached) {
     reached.clear();
     const int32_t unreached = unreachedMark(marks, farthest);
     for (const int32_t u : members) {
@@ -218,7 +217,7 @@ int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks 
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity) {
     SearchWorkspace workspace;
     workspace.marks.span = std::max(1, std::min(n, maxSize));
-    workspace.members.reserve(static_cast<size_t>(n));
+    workspace.members.slots.resize(static_cast<size_t>(n));
     workspace.reached.reserve(static_cast<size_t>(n));
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
@@ -278,11 +277,14 @@ bool valuesShareBits(const double* value, int32_t nnz) {
 
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace, InterruptCheck& interrupt) {
-    WorkingVector<int32_t>& members = workspace.members;
+    RegionMembers& members = workspace.members;
     const SearchMarks marks = workspace.marks;
     const int32_t* colIndex = graph.colIndex;
     const RowStartMatrix view = graph;  // as in searchCycles: not reread after label stores
-    members.clear();
+    // The walk appends through a plain pointer and a count held in a
+    // register, stored once at the end.
+    int32_t* const member = members.slots.data();
+    size_t count = 0;
     // Level 0: the seed's free neighbours (by symmetry, the free nodes whose
     // rows list the seed).
     const RowSpan seedSpan = rowSpan(view, seed);
@@ -290,10 +292,10 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
         const int32_t c = colIndex[e];
         if (labels[c - 1] == freeLabel && c != seed) {
             labels[c - 1] = marks.region(0);
-            members.push_back(c);
+            member[count++] = c;
         }
     }
-    workspace.closerCount = static_cast<int32_t>(members.size());
+    workspace.closerCount = static_cast<int32_t>(count);
     int64_t scanned = static_cast<int64_t>(seedSpan.last) - seedSpan.first + 2;
     int64_t rowsScanned = 1;
     // Level L + 1: the free nodes first met in the rows of level L, as long
@@ -303,8 +305,8 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     const bool farthestUnmarked = leavesFarthestLayerUnmarked(maxSize);
     const int64_t deepest = usefulDistance(maxSize) - (farthestUnmarked ? 1 : 0);
     size_t next = 0;  // ends at the first node of the deepest level marked
-    for (; next < members.size(); ++next) {
-        const int32_t u = members[next];
+    for (; next < count; ++next) {
+        const int32_t u = member[next];
         const int32_t reached = marks.closeDistanceOf(labels[u - 1]) + 1;
         if (reached > deepest) {
             break;  // breadth-first: every later node is at least as far
@@ -317,10 +319,11 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
             const int32_t c = colIndex[e];
             if (labels[c - 1] == freeLabel && c != seed) {
                 labels[c - 1] = mark;
-                members.push_back(c);
+                member[count++] = c;
             }
         }
     }
+    members.count = count;
     countWork(interrupt, scanned);
     // Renewing the distances pays where the search branches: in a large
     // region whose rows hold more than two and a half entries on average. In

@@ -103,11 +103,28 @@ struct SearchFrame {
 /// 2-D grid at maxSize 4) never pays for the check.
 enum class EntryValues : uint8_t { notChecked, shared, read };
 
+/// The region nodes of the current seed, in breadth-first order: room for
+/// every node of the graph, allocated once per call, and a count, so that
+/// the region walk appends with a plain store (push_back kept the vector's
+/// end in memory and the node on the stack: two stores a node). A region
+/// holds distinct nodes, so never more than the room.
+struct RegionMembers {
+    WorkingVector<int32_t> slots;  ///< n
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    int32_t operator[](size_t k) const { return slots[k]; }
+    void push_back(int32_t node) { slots[count++] = node; }
+    void clear() { count = 0; }
+    const int32_t* begin() const { return slots.data(); }
+    const int32_t* end() const { return slots.data() + count; }
+};
+
 /// Working storage of the search, allocated once per call and reused for
 /// every seed. listCapacity: capacity of the lists.
 struct SearchWorkspace {
     SearchMarks marks{1};
-    WorkingVector<int32_t> members;    ///< region nodes of the current seed, breadth-first order
+    RegionMembers members;             ///< region nodes of the current seed, breadth-first order
     WorkingVector<int32_t> reached;    ///< n; renewDistances' breadth-first order
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
