@@ -70,8 +70,8 @@
 %   more than 16 MiB (N + NNZ above 4,194,304) and whose entries mostly join
 %   nodes far apart in the numbering (a mesh numbered at random, a graph
 %   with hubs), the call reads a copy of those two arrays in its working
-%   memory, 4 bytes more per node and per entry: the same labels, with fewer
-%   misses of the address translation.
+%   memory, 4 bytes more per node and per entry (below 114 (N + NNZ) bytes
+%   in all): the same labels, with fewer misses of the address translation.
 %
 %   Errors (identifier Korvane:<reason>): nargin, nargout (more than one
 %   result), badClass, badScalar (not one finite element inside int32),
