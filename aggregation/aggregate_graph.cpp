@@ -54,6 +54,7 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& call
     NodeList current = createNodeList(listCapacity);
     SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
     workspace.branchFreeWeights = sumsWeightsWithoutBranch(degree.data(), n);
+    workspace.siftsLongRows = longestRow > siftedRowLength;
     const bool lookingAhead = looksAheadOfSeeds(n);
 
     // 4. One aggregate per seed until no free node is left in any bucket.

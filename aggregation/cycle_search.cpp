@@ -1,9 +1,12 @@
 #include "cycle_search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "inlining.hpp"
 #include "labels.hpp"
+#include "mirrored_counts.hpp"
 
 namespace coarsen {
 
@@ -96,19 +99,39 @@ double sumOfEarlierMembers(const NodeList& list, const RowStartMatrix& graph, in
     return sum;
 }
 
+// `sum` with `value` added `count` times: the additions that a scan adding
+// the value once for each counted entry makes, in the same order.
+double addedTimes(double sum, double value, int64_t count) {
+    for (int64_t k = 0; k < count; ++k) {
+        sum += value;
+    }
+    return sum;
+}
+
 // The weight of the whole current path, from the prefix sums kept per slot.
 double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
                          const int32_t* labels, SearchWorkspace& workspace, int64_t& work) {
+    const int32_t* pathNodes = current.nodes.data();
     for (int32_t slot = workspace.prefixValid; slot < current.count; ++slot) {
         const double below =
             slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
-        const int32_t node = current.nodes[static_cast<size_t>(slot)];
-        workspace.prefixWeight[static_cast<size_t>(slot)] =
-            workspace.entryValues == EntryValues::shared
-                ? addEarlierMembers(below, graph, labels, workspace, node, slot, work,
-                                    ValueShared{workspace.sharedValue})
-                : addEarlierMembers(below, graph, labels, workspace, node, slot, work,
-                                    ValuesRead{graph.value});
+        const int32_t node = pathNodes[slot];
+        double& prefix = workspace.prefixWeight[static_cast<size_t>(slot)];
+        if (workspace.entryValues != EntryValues::shared) {
+            prefix = addEarlierMembers(below, graph, labels, workspace, node, slot, work,
+                                       ValuesRead{graph.value});
+            continue;
+        }
+        // Under shared values only the count of the entries to earlier
+        // members matters; a hub's is counted in their rows.
+        const RowSpan span = rowSpan(graph, node);
+        const int64_t mirrored = isLongRow(span)
+                                     ? countListedFromMirrors(graph, span, node, pathNodes, slot,
+                                                              workspace.pairCounts, work)
+                                     : -1;
+        prefix = mirrored >= 0 ? addedTimes(below, workspace.sharedValue, mirrored)
+                               : addEarlierMembers(below, graph, labels, workspace, node, slot,
+                                                   work, ValueShared{workspace.sharedValue});
     }
     workspace.prefixValid = current.count;
     return workspace.prefixWeight[static_cast<size_t>(current.count - 1)];
@@ -222,6 +245,7 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
+    workspace.siftedRows = createSiftedRows(siftedRowSlots);
     return workspace;
 }
 
@@ -477,32 +501,104 @@ inline int32_t closeThrough(const SearchCall& call, int32_t c, int32_t slot) {
                         slot);
 }
 
+// Whether a node with label `label` passes the scan's test for entering,
+// with `lowest` the lowest region mark the room allows: an open region node
+// of that mark or above, or a free node read as the unmarked layer's mark.
+inline bool mayEnter(const SearchCall& call, int32_t label, int32_t lowest) {
+    return call.marks.canEnter(label, lowest) ||
+           (label == freeLabel && call.unmarkedMark >= lowest);
+}
+
+// Which of the search's scans sifted a row (SiftedRows keeps them apart).
+constexpr int32_t closingOnlyScan = 0;      // the row of a node that can only close
+constexpr int32_t closingChildrenScan = 1;  // a row whose next nodes can only close
+
+// Calls scanEntries(e, e) for the entries e of the long row of `node`
+// (span) that can act in a scan whose test for them is keeps(e), in the
+// row's order: its kept entries in this generation of the sifted rows
+// (SiftedRows), or, where too many are kept, scanEntries(first, last) once
+// for the whole row. Kept entries are copied out first, since a scan may
+// sift other rows.
+template <typename Keeps, typename ScanEntries>
+void scanActingEntries(const SearchCall& call, int32_t node, int32_t scan, RowSpan span,
+                       Keeps keeps, ScanEntries scanEntries) {
+    const SiftedRow& sifted = siftedRow(call.workspace->siftedRows, node, scan, span, keeps);
+    if (sifted.count == SiftedRow::noneKept) {
+        scanEntries(span.first, span.last);
+        return;
+    }
+    const int32_t count = sifted.count;
+    std::array<int32_t, SiftedRow::capacity> entries;
+    std::copy(sifted.entry.begin(), sifted.entry.begin() + count, entries.begin());
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t e = entries[static_cast<size_t>(k)];
+        scanEntries(e, e);
+    }
+}
+
+// Entries first..last of the row of a node in path slot `slot` (at least
+// 1) that can only close: the seed closes the path, an open closer closes
+// it through itself (d is then no seed neighbour left closed, and the open
+// closers stay as they are).
+COARSEN_ALWAYS_INLINE void closeFromEntries(const SearchCall& call, int32_t first, int32_t last,
+                                            int32_t slot) {
+    const SearchMarks marks = call.marks;
+    const int32_t* labels = call.labels;
+    const int32_t* colIndex = call.view.colIndex;
+    const int32_t* rowStart = call.view.rowStart;
+    for (int32_t e = first; e <= last; ++e) {
+        const int32_t d = colIndex[e];
+        if (d == call.seed) {
+            offerClosureAtSeed(call, slot + 1);
+        } else if (marks.isCloser(labels[d - 1]) && rowStart[d - 1] != noRowStart) {
+            closeThrough(call, d, slot);
+        }
+    }
+}
+
+// closeFromEntries over the long row of c (span), sifted for the entries
+// that can act: those to an open closer, or to a path node (the seed is
+// one), which may leave the path as a closer. In slot 1 (a seed neighbour,
+// scanned once a seed) the whole row.
+COARSEN_OUT_OF_LINE void closeFromSiftedRow(const SearchCall& call, int32_t c, int32_t slot,
+                                            RowSpan span) {
+    if (slot < firstReopenedSlot) {
+        closeFromEntries(call, span.first, span.last, slot);
+        return;
+    }
+    const SearchMarks marks = call.marks;
+    const int32_t* labels = call.labels;
+    const int32_t* colIndex = call.view.colIndex;
+    const auto keeps = [&](int32_t e) {
+        const int32_t mark = labels[colIndex[e] - 1];
+        return marks.isCloser(mark) || marks.isOnPath(mark);
+    };
+    const auto close = [&](int32_t first, int32_t last) {
+        closeFromEntries(call, first, last, slot);
+    };
+    scanActingEntries(call, c, closingOnlyScan, span, keeps, close);
+}
+
 // c, an open region node with region mark `label`, takes path slot `slot`
 // but enters nothing: its row only offers closures (the seed, or open
 // closers with room for themselves alone). It is scanned here, as a frame of
 // its own would scan it, with the same marks and offers in the same order,
 // without a frame being stored or restored. Returns the open closers used
 // up: 1 when c is one and leaves closed, else 0.
-inline int32_t scanClosingOnlyNode(const SearchCall& call, SearchState& state, int32_t c,
-                                   int32_t label, int32_t slot) {
+template <bool Sifting>
+COARSEN_ALWAYS_INLINE int32_t scanClosingOnlyNode(const SearchCall& call, SearchState& state,
+                                                  int32_t c, int32_t label, int32_t slot) {
     const SearchMarks marks = call.marks;
     int32_t* labels = call.labels;
-    const int32_t* colIndex = call.view.colIndex;
-    const int32_t* rowStart = call.view.rowStart;
     const int32_t leaveMark = leavesClosed(slot) ? SearchMarks::closed : label;
     call.pathNodes[slot] = c;
     labels[c - 1] = marks.onPath(slot);
     const RowSpan span = rowSpan(call.view, c);
     countSearchWork(call, state, rowWork(span));
-    for (int32_t e = span.first; e <= span.last; ++e) {
-        const int32_t d = colIndex[e];
-        if (d == call.seed) {
-            offerClosureAtSeed(call, slot + 1);
-        } else if (marks.isCloser(labels[d - 1]) && rowStart[d - 1] != noRowStart) {
-            // slot >= 1: d is no seed neighbour left closed, the open
-            // closers stay as they are.
-            closeThrough(call, d, slot);
-        }
+    if (Sifting && isSiftedRow(span)) {
+        closeFromSiftedRow(call, c, slot, span);
+    } else {
+        closeFromEntries(call, span.first, span.last, slot);
     }
     labels[c - 1] = leaveMark;
     call.pathNodes[slot] = 0;
@@ -517,10 +613,12 @@ struct Entered {
     int32_t lowest;
 };
 
-// Scans the rest of the row of the node in state.scan: closures are offered
-// in place, closing-only nodes scanned inline; stops at the first node that
-// can still close through a subtree of its own, with nextEntry past it.
-inline Entered scanRow(const SearchCall& call, SearchState& state) {
+// Scans the rest of the row of the node in state.scan, up to
+// state.lastEntry: closures are offered in place, closing-only nodes
+// scanned inline; stops at the first node that can still close through a
+// subtree of its own, with nextEntry past it.
+template <bool Sifting>
+COARSEN_ALWAYS_INLINE Entered scanRow(const SearchCall& call, SearchState& state) {
     const SearchMarks marks = call.marks;
     const int32_t* colIndex = call.view.colIndex;
     const int32_t* rowStart = call.view.rowStart;
@@ -547,9 +645,7 @@ inline Entered scanRow(const SearchCall& call, SearchState& state) {
         // close with the room left; a free node stands for the region mark
         // of the layer that markReach leaves unmarked.
         const int32_t label = labels[c - 1];
-        if (!(marks.canEnter(label, lowest) ||
-              (label == freeLabel && call.unmarkedMark >= lowest)) ||
-            rowStart[c - 1] == noRowStart) {
+        if (!mayEnter(call, label, lowest) || rowStart[c - 1] == noRowStart) {
             continue;
         }
         if (lowest == closersOnly) {
@@ -572,15 +668,45 @@ inline Entered scanRow(const SearchCall& call, SearchState& state) {
             ++entry;
             break;
         }
-        openClosers -= scanClosingOnlyNode(call, state, c, label, depth + 1);
+        openClosers -= scanClosingOnlyNode<Sifting>(call, state, c, label, depth + 1);
     }
     state.nextEntry = entry;
     state.openClosers = openClosers;
     return entered;
 }
 
+// The whole row of a node at depth maxSize - 3 (at least 1), whose next
+// nodes can only close: its scan enters no node, so it runs here at once,
+// scanRow over the row's acting entries (scanActingEntries), and leaves the
+// row done. At depth 1 or more the nodes it closes through and scans inline
+// take slots from 2 on and leave open: no label and no count of open
+// closers changes for longer than one entry's turn. The state comes as a
+// copy and goes back, so that the search's own stays in registers.
+COARSEN_OUT_OF_LINE SearchState scanClosingChildren(const SearchCall& call, SearchState state,
+                                                    RowSpan span) {
+    const int32_t* labels = call.labels;
+    const int32_t* colIndex = call.view.colIndex;
+    const int32_t lowest = state.lowest;
+    // Only an entry to the seed or to a node that passes the test acts; a
+    // path node (the seed is one) may leave the path as one that passes.
+    const auto keeps = [&](int32_t e) {
+        const int32_t label = labels[colIndex[e] - 1];
+        return mayEnter(call, label, lowest) || call.marks.isOnPath(label);
+    };
+    const auto scan = [&](int32_t first, int32_t last) {
+        state.nextEntry = first;
+        state.lastEntry = last;
+        scanRow<true>(call, state);
+    };
+    scanActingEntries(call, state.node, closingChildrenScan, span, keeps, scan);
+    state.nextEntry = span.last + 1;
+    state.lastEntry = span.last;
+    return state;
+}
+
 // Descend: the entered node takes the next slot; the scan's frame is stored
 // and the scan moves to the entered node's row.
+template <bool Sifting>
 inline void descendInto(const SearchCall& call, SearchState& state, Entered entered) {
     const int32_t c = entered.node;
     const int32_t label = call.labels[c - 1];
@@ -605,6 +731,7 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
             call, state,
             renewDistances(call.view, call.labels, call.marks, workspace.members,
                            renewalFarthest(call.maxSize, call.marks), workspace.reached));
+        workspace.siftedRows.nextGeneration();
     }
     const RowSpan span = rowSpan(call.view, c);
     countSearchWork(call, state, rowWork(span));
@@ -613,6 +740,9 @@ inline void descendInto(const SearchCall& call, SearchState& state, Entered ente
     state.lastEntry = span.last;
     state.lowest = entered.lowest;
     state.leaveMark = leavesClosed(state.depth) ? SearchMarks::closed : label;
+    if (Sifting && isSiftedRow(span) && state.depth == call.maxSize - 3) {
+        state = scanClosingChildren(call, state, span);
+    }
 }
 
 // Leave: the row is done and its node leaves the path with its leave mark;
@@ -635,15 +765,14 @@ inline bool leave(const SearchCall& call, SearchState& state) {
     return true;
 }
 
-}  // namespace
-
-void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph, int32_t* labels,
-                  int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
-                  InterruptCheck& interrupt) {
-    // A seed whose row is marked -1 is not even placed on the path.
-    if (graph.rowStart[seed - 1] == noRowStart) {
-        return;
-    }
+// The search from one seed, with long rows sifted or not: two builds of the
+// same steps, so that on graphs without long rows the steps carry none of
+// the sifting's tests (on the cycle of 40,000 nodes those tests alone,
+// never passed, cost 12% of the time).
+template <bool Sifting>
+COARSEN_OUT_OF_LINE void searchFrom(NodeList& best, NodeList& current, const RowStartMatrix& graph,
+                                    int32_t* labels, int32_t seed, int32_t maxSize,
+                                    SearchWorkspace& workspace, InterruptCheck& interrupt) {
     const SearchMarks marks = workspace.marks;
     SearchCall call;
     call.best = &best;
@@ -677,14 +806,15 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     // start, and the smaller is what is left when the search returns.
     workspace.interrupt = &interrupt;
     workspace.prefixValid = 0;
+    workspace.siftedRows.nextGeneration();  // markReach has marked a new region
     call.pathNodes[0] = seed;
     current.count = 1;
     current.weight = weightNotComputed;
     labels[seed - 1] = marks.onPath(0);
     for (;;) {
-        const Entered entered = scanRow(call, state);
+        const Entered entered = scanRow<Sifting>(call, state);
         if (entered.node != 0) {
-            descendInto(call, state, entered);
+            descendInto<Sifting>(call, state, entered);
         } else if (!leave(call, state)) {
             break;
         }
@@ -692,6 +822,22 @@ void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph
     current.count = 0;
     current.weight = weightNotComputed;
     interrupt.workLeft = std::min(interrupt.workLeft, state.workLeft);
+}
+
+}  // namespace
+
+void searchCycles(NodeList& best, NodeList& current, const RowStartMatrix& graph, int32_t* labels,
+                  int32_t seed, int32_t maxSize, SearchWorkspace& workspace,
+                  InterruptCheck& interrupt) {
+    // A seed whose row is marked -1 is not even placed on the path.
+    if (graph.rowStart[seed - 1] == noRowStart) {
+        return;
+    }
+    if (workspace.siftsLongRows) {
+        searchFrom<true>(best, current, graph, labels, seed, maxSize, workspace, interrupt);
+    } else {
+        searchFrom<false>(best, current, graph, labels, seed, maxSize, workspace, interrupt);
+    }
 }
 
 double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_t* labels,

@@ -21,8 +21,10 @@
 
 #include "interrupt_check.hpp"
 #include "labels.hpp"
+#include "mirrored_counts.hpp"
 #include "node_list.hpp"
 #include "row_start_matrix.hpp"
+#include "sifted_rows.hpp"
 #include "working_memory.hpp"
 
 namespace coarsen {
@@ -139,11 +141,21 @@ struct SearchWorkspace {
     bool branchFreeWeights = true;     ///< sumsWeightsWithoutBranch, as the driver found it
     EntryValues entryValues = EntryValues::notChecked;  ///< how tied paths' weights take values
     double sharedValue = 0.0;  ///< under EntryValues::shared: the value every entry holds
+    PairCounts pairCounts;     ///< under EntryValues::shared: pairs counted so far for hub rows
     InterruptCheck* interrupt =
         nullptr;                     ///< the running search's check, for the weights of tied paths
     std::vector<SearchFrame> stack;  ///< listCapacity + 1 frames; frame k: the path node in slot k,
                                      ///< while a deeper one is scanned
+    SiftedRows siftedRows;           ///< long rows' acting entries, per seed and renewal
+    /// Whether the search sifts long rows (SiftedRows): the driver turns it
+    /// off for a graph without a row longer than siftedRowLength.
+    bool siftsLongRows = true;
 };
+
+/// Slots of the table of sifted rows: on the power-law graph of 10^6 nodes
+/// at maxSize 8 the search meets about 2,300 distinct long rows with little
+/// room left, in all, so a generation holds a few.
+constexpr size_t siftedRowSlots = 64;
 
 /// n: nodes of the graph.
 SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
@@ -339,6 +351,30 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     inline by its parent's scan (scanClosingOnlyNode), with the same marks
 //     and offers in the same order, without a frame being stored or
 //     restored.
+//   - sifted rows (SiftedRows): a long row whose scan can enter no node
+//     that would scan on (its node can only close, or its next nodes can
+//     only close: depth maxSize - 3, at least 1) acts only at its entries
+//     to the seed and to nodes whose label passes the scan's test. Between
+//     two generations (a new seed, a renewal) a label that fails that test
+//     can only come to pass where its node leaves the path: markReach and
+//     renewDistances alone change region marks and mark free nodes; a node
+//     entered gets back, when it leaves, the label it came with, or
+//     SearchMarks::closed, which never passes; and the closing in slot 1
+//     that leaves a node closed takes it from passing to failing. So the
+//     entries kept when the row is first scanned in a generation, those to
+//     path nodes (the seed among them) and to nodes that pass, hold every
+//     entry that can act in a later scan of the row in that generation;
+//     the others would be passed over there. The kept ones are scanned in
+//     the row's order, with the same test, so the same offers are made in
+//     the same order. Such a scan changes no label and no count of open
+//     closers for longer than one entry's turn (its nodes take slots 2 and
+//     deeper), so the scan of the whole row can run at once.
+//   - counts from the mirrors (countListedFromMirrors): under shared
+//     values the weight adds the one value once for each entry of a
+//     member's row to an earlier member, so only the count of those entries
+//     matters, and a symmetric pattern lists each pair as often in either
+//     row: a hub's count is taken from the earlier members' rows, and
+//     added in the same number of additions of the same value.
 //   - the weight of the current path is summed member by member into
 //     per-depth prefix sums, the very additions aggregateWeight makes, in
 //     the same order, with +0.0 added for every other entry of a row so

@@ -271,11 +271,9 @@ TEST(AggregationDifferential, PowerLawGraphsWithHubs) {
         bool shuffledRows;
         int32_t largestMaxSize;  // the reference's region walk grows as degree^(maxSize/2)
     };
-    const HubCase cases[] = {{600, 2, 1, false, false, 8},
-                             {1500, 3, 2, false, false, 8},
-                             {3000, 3, 3, true, false, 7},
-                             {3000, 5, 4, false, false, 6},
-                             {2000, 3, 5, true, true, 7}};
+    const HubCase cases[] = {{600, 2, 1, false, false, 8}, {1500, 3, 2, false, false, 8},
+                             {3000, 3, 3, true, false, 7}, {3000, 5, 4, false, false, 6},
+                             {2000, 3, 5, true, true, 7},  {20000, 2, 6, false, false, 8}};
     for (const HubCase& hub : cases) {
         TestMatrix graph = testing::powerLawGraph(hub.n, hub.links, hub.seed);
         std::mt19937 random(hub.seed);

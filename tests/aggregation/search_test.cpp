@@ -1,6 +1,7 @@
 // Cycle search: which closed path wins, the weight rule, the marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -147,6 +148,106 @@ TEST(CycleSearch, TheUnmarkedLayerIsEnteredAndClosedNeighboursAreNot) {
         EXPECT_EQ(result.nodes, c.expected) << c.name;
         EXPECT_EQ(result.renewing, c.renewing) << c.name;
         EXPECT_EQ(result.labelsAfter, std::vector<int32_t>(c.n, 0)) << c.name;
+    }
+}
+
+// A hub's long row (70 leaves) is sifted for the entries that can act, and
+// a node on the path then, off it later in the same search, must still act
+// (maxSize 6). With the hub in slot 3, whose next nodes can only close:
+// first 1-2-4-6, where 5 is kept, then 1-2-5-6, where 4 closes 1-2-5-6-4-3.
+// With the hub in slot 4, which can only close: first 1-2-3-5-8 with the
+// closer 3 on the path, then 1-2-6-7-8, where 3 closes 1-2-6-7-8-3.
+TEST(CycleSearch, AHubMetAgainActsOnNodesThatWereOnThePath) {
+    const auto withLeaves = [](std::vector<Triple> edges, int32_t hub, int32_t firstLeaf) {
+        for (int32_t leaf = firstLeaf; leaf < firstLeaf + 70; ++leaf)
+            edges.push_back({hub, leaf, 1});
+        return edges;
+    };
+    const std::vector<Triple> hubBeforeClosing = withLeaves(
+        {{1, 2, 1}, {1, 3, 1}, {2, 4, 1}, {2, 5, 1}, {4, 3, 1}, {4, 6, 1}, {5, 6, 1}}, 6, 7);
+    const std::vector<Triple> closingHub = withLeaves({{1, 2, 1},
+                                                       {1, 3, 1},
+                                                       {1, 4, 1},
+                                                       {2, 3, 1},
+                                                       {3, 5, 1},
+                                                       {5, 8, 1},
+                                                       {3, 8, 1},
+                                                       {2, 6, 1},
+                                                       {6, 7, 1},
+                                                       {7, 8, 1}},
+                                                      8, 9);
+    const struct {
+        const char* name;
+        int32_t n;
+        const std::vector<Triple>& edges;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"hub before the closing nodes", 76, hubBeforeClosing, {1, 2, 5, 6, 4, 3}},
+        {"closing hub", 78, closingHub, {1, 2, 6, 7, 8, 3}},
+    };
+    for (const auto& c : cases) {
+        const SearchResult result =
+            searchFrom(undirected(c.n, c.edges, testing::RowOrder::ascendingColumns), 1, 6,
+                       std::vector<int32_t>(c.n, 0));
+        EXPECT_EQ(result.nodes, c.expected) << c.name;
+        EXPECT_EQ(result.labelsAfter, std::vector<int32_t>(c.n, 0)) << c.name;
+    }
+}
+
+// Weights 1: the square 1-5-7-6 through the hub 7 (263 entries, its 260
+// leaves in an aggregate already) ties with 1-2-3-4, met first, and wins by
+// its chord 7-1 (5 entries inside against 4): the hub's count comes from the
+// rows of the members before it.
+TEST(CycleSearch, ATieIsWonByTheEntriesOfAHubsRow) {
+    std::vector<Triple> edges = {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 1, 1}, {1, 5, 1},
+                                 {5, 7, 1}, {7, 6, 1}, {6, 1, 1}, {7, 1, 1}};
+    for (int32_t leaf = 8; leaf <= 267; ++leaf) edges.push_back({7, leaf, 1});
+    std::vector<int32_t> labels(267, 0);
+    std::fill(labels.begin() + 7, labels.end(), 268);
+    const SearchResult result =
+        searchFrom(undirected(267, edges, testing::RowOrder::ascendingColumns), 1, 4, labels);
+    EXPECT_EQ(result.nodes, (std::vector<int32_t>{1, 5, 7, 6}));
+    EXPECT_EQ(result.weight, 5.0);
+    EXPECT_EQ(result.entryValues, EntryValues::shared);
+}
+
+// A hub (node 1, 302 entries) and the nodes it is counted against: short
+// rows (2, listed twice, and 3), rows of more than 8 entries taken from the
+// table of pairs (301 next to the hub, 302 not), and 342, longer than the
+// hub, next to it: counting that pair costs the hub's own row, so the first
+// call gives up (-1) and the next takes the pair from the table.
+TEST(CountListedFromMirrors, CountsAHubsEntriesInTheGivenNodesRows) {
+    std::vector<Triple> triples;
+    const auto link = [&](int32_t a, int32_t b) {
+        triples.push_back({a, b, 1});
+        triples.push_back({b, a, 1});
+    };
+    const auto linkRange = [&](int32_t a, int32_t first, int32_t last) {
+        for (int32_t b = first; b <= last; ++b) link(a, b);
+    };
+    linkRange(1, 2, 301);
+    link(1, 2);
+    link(1, 342);
+    linkRange(301, 303, 321);
+    linkRange(302, 322, 341);
+    linkRange(342, 343, 662);
+    const TestMatrix matrix = fromTriples(662, triples);
+    const RowStartMatrix graph = matrix.view();
+    const RowSpan hub = rowSpan(graph, 1);
+    ASSERT_EQ(rowLength(hub), 302);
+    PairCounts pairs;
+    const struct {
+        std::vector<int32_t> given;
+        int64_t expected;
+    } calls[] = {
+        {{2, 3, 301}, 4}, {{302, 3}, 1}, {{2, 301, 302}, 3}, {{342, 3}, -1}, {{342, 3}, 2}};
+    for (const auto& call : calls) {
+        int64_t work = 0;
+        EXPECT_EQ(countListedFromMirrors(graph, hub, 1, call.given.data(),
+                                         static_cast<int32_t>(call.given.size()), pairs, work),
+                  call.expected)
+            << "given " << call.given[0] << ", ...";
+        EXPECT_GT(work, 0);
     }
 }
 

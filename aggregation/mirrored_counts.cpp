@@ -1,0 +1,79 @@
+#include "mirrored_counts.hpp"
+
+#include <algorithm>
+
+namespace coarsen {
+
+namespace {
+
+// Given rows of at most this many entries are scanned, not looked up.
+constexpr int32_t scannedRowLength = 8;
+
+// Slots of the table of pairs: 192 KB, within a core's second-level cache
+// (4,096 slots missed often enough on the power-law graph of 10^6 nodes at
+// maxSize 8 to cost 0.4% more instructions in all).
+constexpr size_t pairSlots = 16384;
+
+// How often row `row` lists `column`, by scanning the row.
+int32_t timesListed(const RowStartMatrix& graph, RowSpan row, int32_t column) {
+    int32_t times = 0;
+    for (int32_t e = row.first; e <= row.last; ++e) {
+        times += graph.colIndex[e] == column ? 1 : 0;
+    }
+    return times;
+}
+
+// The table's slot for the pair low < high.
+PairCounts::Pair& slotOf(PairCounts& pairs, int32_t low, int32_t high) {
+    if (pairs.slots.empty()) {
+        pairs.slots.resize(pairSlots);
+    }
+    const uint32_t hash =
+        static_cast<uint32_t>(low) * 2654435761u ^ static_cast<uint32_t>(high) * 2246822519u;
+    return pairs.slots[(hash >> 16) & (pairSlots - 1)];
+}
+
+}  // namespace
+
+int64_t countListedFromMirrors(const RowStartMatrix& graph, RowSpan span, int32_t node,
+                               const int32_t* given, int32_t givenCount, PairCounts& pairs,
+                               int64_t& work) {
+    const int64_t own = rowLength(span);
+    if (givenCount >= own) {
+        return -1;
+    }
+    // The counting gives up, leaving it to the scan of node's row, once it
+    // has cost as much: at most about twice that scan in all.
+    int64_t spent = 0;
+    int64_t count = 0;
+    for (int32_t k = 0; k < givenCount; ++k) {
+        if (spent >= own) {
+            work += spent;
+            return -1;
+        }
+        const int32_t other = given[k];
+        const RowSpan otherSpan = rowSpan(graph, other);
+        const int32_t length = rowLength(otherSpan);
+        if (length <= scannedRowLength) {
+            count += timesListed(graph, otherSpan, node);
+            spent += length + 1;
+            continue;
+        }
+        const int32_t low = std::min(node, other);
+        const int32_t high = std::max(node, other);
+        PairCounts::Pair& pair = slotOf(pairs, low, high);
+        if (pair.low != low || pair.high != high) {
+            const bool ownShorter = own < length;
+            pair = {
+                low, high,
+                ownShorter ? timesListed(graph, span, other) : timesListed(graph, otherSpan, node)};
+            spent += ownShorter ? own : length;
+        }
+        count += pair.count;
+        spent += 1;
+    }
+    work += spent;
+    return count;
+}
+
+}  // namespace coarsen
