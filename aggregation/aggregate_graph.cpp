@@ -52,9 +52,9 @@ void aggregateGraph(int32_t* labels, int32_t maxSize, const RowStartMatrix& call
         static_cast<size_t>(std::min<int64_t>(n, static_cast<int64_t>(listCapacity) * longestRow)));
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
-    SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
+    SearchWorkspace workspace =
+        createSearchWorkspace(n, graph.nnz, maxSize, listCapacity, longestRow);
     workspace.branchFreeWeights = sumsWeightsWithoutBranch(degree.data(), n);
-    workspace.siftsLongRows = longestRow > siftedRowLength;
     const bool lookingAhead = looksAheadOfSeeds(n);
 
     // 4. One aggregate per seed until no free node is left in any bucket.

@@ -237,7 +237,8 @@ int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks 
 
 }  // namespace
 
-SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity) {
+SearchWorkspace createSearchWorkspace(int32_t n, int32_t nnz, int32_t maxSize, int32_t listCapacity,
+                                      int32_t longestRow) {
     SearchWorkspace workspace;
     workspace.marks.span = std::max(1, std::min(n, maxSize));
     workspace.members.slots.resize(static_cast<size_t>(n));
@@ -245,7 +246,10 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCa
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);
-    workspace.siftedRows = createSiftedRows(siftedRowSlots);
+    workspace.siftsLongRows = longestRow > siftedRowLength;
+    if (workspace.siftsLongRows) {
+        workspace.siftedRows = createSiftedRows(siftedRowSlotsFor(nnz));
+    }
     return workspace;
 }
 

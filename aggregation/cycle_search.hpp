@@ -146,19 +146,31 @@ struct SearchWorkspace {
         nullptr;                     ///< the running search's check, for the weights of tied paths
     std::vector<SearchFrame> stack;  ///< listCapacity + 1 frames; frame k: the path node in slot k,
                                      ///< while a deeper one is scanned
-    SiftedRows siftedRows;           ///< long rows' acting entries, per seed and renewal
-    /// Whether the search sifts long rows (SiftedRows): the driver turns it
-    /// off for a graph without a row longer than siftedRowLength.
-    bool siftsLongRows = true;
+    /// Whether the search sifts long rows (SiftedRows): only in a graph
+    /// with a row longer than siftedRowLength.
+    bool siftsLongRows = false;
+    SiftedRows siftedRows;  ///< long rows' acting entries, per seed and renewal
 };
 
-/// Slots of the table of sifted rows: on the power-law graph of 10^6 nodes
-/// at maxSize 8 the search meets about 2,300 distinct long rows with little
-/// room left, in all, so a generation holds a few.
-constexpr size_t siftedRowSlots = 64;
+/// Slots of the table of sifted rows (about 150 bytes each): 64, or fewer,
+/// a power of two no more than nnz / 16, so that the table takes at most
+/// 9.5 bytes an entry of the graph. On the power-law graph of 10^6 nodes at
+/// maxSize 8 the search meets about 2,300 distinct long rows with little
+/// room left over all its seeds and renewals, one or two a generation; 16
+/// slots cost 1.7% more instructions there, from rows that share a slot.
+inline size_t siftedRowSlotsFor(int32_t nnz) {
+    size_t slots = 1;
+    while (slots < 64 && 2 * slots <= static_cast<size_t>(nnz) / 16) {
+        slots *= 2;
+    }
+    return slots;
+}
 
-/// n: nodes of the graph.
-SearchWorkspace createSearchWorkspace(int32_t n, int32_t maxSize, int32_t listCapacity);
+/// n, nnz: nodes and entries of the graph; longestRow: entries of its
+/// longest row (the table of sifted rows is made only where a row is
+/// longer than siftedRowLength).
+SearchWorkspace createSearchWorkspace(int32_t n, int32_t nnz, int32_t maxSize, int32_t listCapacity,
+                                      int32_t longestRow);
 
 /// Whether the weights of tied paths sum short rows without a branch
 /// (whether an entry's column is on the path is then as good as random):

@@ -9,10 +9,18 @@ namespace {
 // Given rows of at most this many entries are scanned, not looked up.
 constexpr int32_t scannedRowLength = 8;
 
-// Slots of the table of pairs: 192 KB, within a core's second-level cache
-// (4,096 slots missed often enough on the power-law graph of 10^6 nodes at
-// maxSize 8 to cost 0.4% more instructions in all).
-constexpr size_t pairSlots = 16384;
+// Slots of the table of pairs: 16,384 (192 KB, within a core's second-level
+// cache; 4,096 missed often enough on the power-law graph of 10^6 nodes at
+// maxSize 8 to cost 0.4% more instructions in all), or fewer, a power of
+// two no more than nnz / 8, so that the table takes at most 1.5 bytes an
+// entry of the graph.
+size_t pairSlotsFor(int32_t nnz) {
+    size_t slots = 1;
+    while (slots < 16384 && 2 * slots <= static_cast<size_t>(nnz) / 8) {
+        slots *= 2;
+    }
+    return slots;
+}
 
 // How often row `row` lists `column`, by scanning the row.
 int32_t timesListed(const RowStartMatrix& graph, RowSpan row, int32_t column) {
@@ -23,14 +31,14 @@ int32_t timesListed(const RowStartMatrix& graph, RowSpan row, int32_t column) {
     return times;
 }
 
-// The table's slot for the pair low < high.
-PairCounts::Pair& slotOf(PairCounts& pairs, int32_t low, int32_t high) {
+// The table's slot for the pair low < high, the table made on first use.
+PairCounts::Pair& slotOf(PairCounts& pairs, int32_t nnz, int32_t low, int32_t high) {
     if (pairs.slots.empty()) {
-        pairs.slots.resize(pairSlots);
+        pairs.slots.resize(pairSlotsFor(nnz));
     }
     const uint32_t hash =
         static_cast<uint32_t>(low) * 2654435761u ^ static_cast<uint32_t>(high) * 2246822519u;
-    return pairs.slots[(hash >> 16) & (pairSlots - 1)];
+    return pairs.slots[(hash >> 16) & (pairs.slots.size() - 1)];
 }
 
 }  // namespace
@@ -61,7 +69,7 @@ int64_t countListedFromMirrors(const RowStartMatrix& graph, RowSpan span, int32_
         }
         const int32_t low = std::min(node, other);
         const int32_t high = std::max(node, other);
-        PairCounts::Pair& pair = slotOf(pairs, low, high);
+        PairCounts::Pair& pair = slotOf(pairs, graph.nnz, low, high);
         if (pair.low != low || pair.high != high) {
             const bool ownShorter = own < length;
             pair = {

@@ -48,14 +48,14 @@ struct SiftedRow {
 /// the labels that decide the sifting stay the same: a row sifted in an
 /// earlier one is sifted again.
 struct SiftedRows {
-    std::vector<SiftedRow> slots;  ///< a power of two
+    std::vector<SiftedRow> slots;  ///< at least one
     uint64_t generation = 1;
 
     /// Every row sifted so far goes stale.
     void nextGeneration() { ++generation; }
 };
 
-/// A table of `slotCount` slots (a power of two).
+/// A table of `slotCount` slots (at least one).
 inline SiftedRows createSiftedRows(size_t slotCount) {
     SiftedRows rows;
     rows.slots.resize(slotCount);
@@ -69,8 +69,12 @@ inline SiftedRows createSiftedRows(size_t slotCount) {
 template <typename Keeps>
 const SiftedRow& siftedRow(SiftedRows& rows, const int32_t node, const int32_t scan,
                            const RowSpan span, Keeps keeps) {
-    const uint32_t key = static_cast<uint32_t>(node) * 2u + static_cast<uint32_t>(scan);
-    SiftedRow& row = rows.slots[key * 2654435761u >> 16 & (rows.slots.size() - 1)];
+    // The hash's top bits pick the slot: the two scans of a node land in
+    // different slots of any table of two or more.
+    const uint32_t hash =
+        (static_cast<uint32_t>(node) * 2u + static_cast<uint32_t>(scan)) * 2654435761u;
+    SiftedRow& row =
+        rows.slots[static_cast<size_t>((static_cast<uint64_t>(hash) * rows.slots.size()) >> 32)];
     if (row.generation == rows.generation && row.node == node && row.scan == scan) {
         return row;
     }

@@ -104,7 +104,8 @@ PathCount countPaths(const coarsen::RowStartMatrix& graph, int32_t maxSize,
     NodeList best = createNodeList(listCapacity);
     NodeList current = createNodeList(listCapacity);
     InterruptCheck never;  // no host to ask
-    SearchWorkspace workspace = createSearchWorkspace(n, maxSize, listCapacity);
+    SearchWorkspace workspace =
+        createSearchWorkspace(n, graph.nnz, maxSize, listCapacity, longestRow);
     std::vector<uint8_t> blocked(static_cast<size_t>(n), 0);
     std::vector<int32_t> finished;
     PathCount count;

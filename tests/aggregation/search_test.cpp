@@ -34,7 +34,12 @@ SearchResult searchFrom(const TestMatrix& matrix, int32_t seed, int32_t maxSize,
     NodeList best = createNodeList(maxSize);
     NodeList current = createNodeList(maxSize);
     InterruptCheck never;  // no host to ask
-    SearchWorkspace workspace = createSearchWorkspace(matrix.n, maxSize, maxSize);
+    int32_t longestRow = 0;
+    for (int32_t row = 1; row <= matrix.n; ++row) {
+        longestRow = std::max(longestRow, rowLength(rowSpan(graph, row)));
+    }
+    SearchWorkspace workspace =
+        createSearchWorkspace(matrix.n, matrix.nnz(), maxSize, maxSize, longestRow);
     markReach(graph, labels.data(), seed, maxSize, workspace, never);
     searchCycles(best, current, graph, labels.data(), seed, maxSize, workspace, never);
     clearReach(labels.data(), workspace);
