@@ -43,16 +43,15 @@ struct ValueShared {
     double operator()(int32_t /*entry*/) const { return value; }
 };
 
-// Adds to `sum`, in index order, the values of the entries of row `node`
-// whose column sits on the path in a slot before `slot`: the additions that
-// aggregateWeight makes for the member in that slot. The row's scan is
+// Adds to `sum`, in index order, the values of the entries of the row of
+// `span` whose column sits on the path in a slot before `slot`: the additions
+// that aggregateWeight makes for the member in that slot. The row's scan is
 // added to `work` (its entries and one for the node).
 template <typename ValueOf>
 double addEarlierMembers(double sum, const RowStartMatrix& graph, const int32_t* labels,
-                         const SearchWorkspace& workspace, int32_t node, int32_t slot,
+                         const SearchWorkspace& workspace, RowSpan span, int32_t slot,
                          int64_t& work, ValueOf valueOf) {
     const SearchMarks marks = workspace.marks;
-    const RowSpan span = rowSpan(graph, node);
     work += static_cast<int64_t>(span.last - span.first) + 2;
     const int32_t* colIndex = graph.colIndex;
     if (workspace.branchFreeWeights && rowLength(span) <= branchFreeRowLength) {
@@ -116,21 +115,21 @@ double currentPathWeight(const NodeList& current, const RowStartMatrix& graph,
         const double below =
             slot == 0 ? 0.0 : workspace.prefixWeight[static_cast<size_t>(slot - 1)];
         const int32_t node = pathNodes[slot];
+        const RowSpan span = rowSpan(graph, node);
         double& prefix = workspace.prefixWeight[static_cast<size_t>(slot)];
         if (workspace.entryValues != EntryValues::shared) {
-            prefix = addEarlierMembers(below, graph, labels, workspace, node, slot, work,
+            prefix = addEarlierMembers(below, graph, labels, workspace, span, slot, work,
                                        ValuesRead{graph.value});
             continue;
         }
         // Under shared values only the count of the entries to earlier
         // members matters; a hub's is counted in their rows.
-        const RowSpan span = rowSpan(graph, node);
         const int64_t mirrored = isLongRow(span)
                                      ? countListedFromMirrors(graph, span, node, pathNodes, slot,
                                                               workspace.pairCounts, work)
                                      : -1;
         prefix = mirrored >= 0 ? addedTimes(below, workspace.sharedValue, mirrored)
-                               : addEarlierMembers(below, graph, labels, workspace, node, slot,
+                               : addEarlierMembers(below, graph, labels, workspace, span, slot,
                                                    work, ValueShared{workspace.sharedValue});
     }
     workspace.prefixValid = current.count;
