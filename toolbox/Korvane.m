@@ -72,6 +72,9 @@
 %   with hubs), the call reads a copy of those two arrays in its working
 %   memory, 4 bytes more per node and per entry (below 114 (N + NNZ) bytes
 %   in all): the same labels, with fewer misses of the address translation.
+%   A graph with a row of more than 64 entries (a hub) takes at most 11
+%   bytes more per entry (at most 210 KB) for tables that spare the search
+%   rescanning hub rows.
 %
 %   Errors (identifier Korvane:<reason>): nargin, nargout (more than one
 %   result), badClass, badScalar (not one finite element inside int32),
