@@ -199,19 +199,25 @@ int32_t unreachedMark(SearchMarks marks, int32_t farthest) {
 // Returns its work: the members and the entries of the rows it scanned.
 int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks marks,
                        RegionMembers& members, int32_t farthest, WorkingVector<int32_t>& reached) {
-    reached.clear();
+    // The queue and the members grow through plain pointers, their counts
+    // in registers (a node is queued at most once: its distance only falls
+    // to the one it is first reached at, in breadth-first order).
+    int32_t* const queue = reached.data();
+    size_t queued = 0;
     const int32_t unreached = unreachedMark(marks, farthest);
     for (const int32_t u : members) {
         const int32_t label = labels[u - 1];
         if (label == inReachMark) {
-            reached.push_back(u);
+            queue[queued++] = u;
         } else if (marks.isRegion(label)) {
             labels[u - 1] = unreached;
         }
     }
     int64_t work = static_cast<int64_t>(members.size());
-    for (size_t next = 0; next < reached.size(); ++next) {
-        const int32_t u = reached[next];
+    int32_t* const member = members.slots.data();
+    size_t memberCount = members.count;
+    for (size_t next = 0; next < queued; ++next) {
+        const int32_t u = queue[next];
         const int32_t distance = marks.closeDistanceOf(labels[u - 1]) + 1;
         if (distance > farthest) {
             break;  // breadth-first: every later node is at least as far
@@ -223,14 +229,15 @@ int64_t renewDistances(const RowStartMatrix& view, int32_t* labels, SearchMarks 
             const int32_t label = labels[c - 1];
             if (marks.isRegion(label) && marks.closeDistanceOf(label) > distance) {
                 labels[c - 1] = marks.region(distance);
-                reached.push_back(c);
+                queue[queued++] = c;
             } else if (label == freeLabel) {
                 labels[c - 1] = marks.region(distance);
-                reached.push_back(c);
-                members.push_back(c);
+                queue[queued++] = c;
+                member[memberCount++] = c;
             }
         }
     }
+    members.count = memberCount;
     return work;
 }
 
@@ -241,7 +248,7 @@ SearchWorkspace createSearchWorkspace(int32_t n, int32_t nnz, int32_t maxSize, i
     SearchWorkspace workspace;
     workspace.marks.span = std::max(1, std::min(n, maxSize));
     workspace.members.slots.resize(static_cast<size_t>(n));
-    workspace.reached.reserve(static_cast<size_t>(n));
+    workspace.reached.resize(static_cast<size_t>(n));
     workspace.prefixWeight.assign(static_cast<size_t>(listCapacity), 0.0);
     workspace.savedLabels.reserve(static_cast<size_t>(listCapacity));
     workspace.stack.resize(static_cast<size_t>(listCapacity) + 1);

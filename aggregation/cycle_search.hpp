@@ -127,7 +127,7 @@ struct RegionMembers {
 struct SearchWorkspace {
     SearchMarks marks{1};
     RegionMembers members;             ///< region nodes of the current seed, breadth-first order
-    WorkingVector<int32_t> reached;    ///< n; renewDistances' breadth-first order
+    WorkingVector<int32_t> reached;    ///< n slots; renewDistances' breadth-first queue
     std::vector<double> prefixWeight;  ///< listCapacity; weight of path slots 0..k
     int32_t closerCount = 0;           ///< region nodes of closeDistance 0 (markReach's level 0)
     /// The region mark a free node (label 0) stands for during the search:
