@@ -159,11 +159,7 @@ struct SearchWorkspace {
 /// room left over all its seeds and renewals, one or two a generation; 16
 /// slots cost 1.7% more instructions there, from rows that share a slot.
 inline size_t siftedRowSlotsFor(int32_t nnz) {
-    size_t slots = 1;
-    while (slots < 64 && 2 * slots <= static_cast<size_t>(nnz) / 16) {
-        slots *= 2;
-    }
-    return slots;
+    return slotsWithin(static_cast<size_t>(nnz) / 16, 64);
 }
 
 /// n, nnz: nodes and entries of the graph; longestRow: entries of its

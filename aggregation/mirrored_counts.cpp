@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "working_memory.hpp"
+
 namespace coarsen {
 
 namespace {
@@ -14,22 +16,7 @@ constexpr int32_t scannedRowLength = 8;
 // maxSize 8 to cost 0.4% more instructions in all), or fewer, a power of
 // two no more than nnz / 8, so that the table takes at most 1.5 bytes an
 // entry of the graph.
-size_t pairSlotsFor(int32_t nnz) {
-    size_t slots = 1;
-    while (slots < 16384 && 2 * slots <= static_cast<size_t>(nnz) / 8) {
-        slots *= 2;
-    }
-    return slots;
-}
-
-// How often row `row` lists `column`, by scanning the row.
-int32_t timesListed(const RowStartMatrix& graph, RowSpan row, int32_t column) {
-    int32_t times = 0;
-    for (int32_t e = row.first; e <= row.last; ++e) {
-        times += graph.colIndex[e] == column ? 1 : 0;
-    }
-    return times;
-}
+size_t pairSlotsFor(int32_t nnz) { return slotsWithin(static_cast<size_t>(nnz) / 8, 16384); }
 
 // The table's slot for the pair low < high, the table made on first use.
 PairCounts::Pair& slotOf(PairCounts& pairs, int32_t nnz, int32_t low, int32_t high) {

@@ -20,18 +20,9 @@ namespace {
 // in time in every build measured.
 constexpr int32_t columnsAhead = 128;
 
-// How often row `row` lists `column`.
-int32_t timesListed(const RowStartMatrix& matrix, int32_t row, int32_t column) {
-    const RowSpan span = rowSpan(matrix, row);
-    int32_t times = 0;
-    for (int32_t e = span.first; e <= span.last; ++e) {
-        times += matrix.colIndex[e] == column ? 1 : 0;
-    }
-    return times;
-}
-
 PatternAsymmetry asymmetryOf(const RowStartMatrix& matrix, int32_t row, int32_t column) {
-    return {row, column, timesListed(matrix, row, column), timesListed(matrix, column, row)};
+    return {row, column, timesListed(matrix, rowSpan(matrix, row), column),
+            timesListed(matrix, rowSpan(matrix, column), row)};
 }
 
 }  // namespace

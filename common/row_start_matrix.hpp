@@ -89,4 +89,13 @@ inline int32_t rowLength(RowSpan span) {
     return span.last >= span.first ? span.last - span.first + 1 : 0;
 }
 
+/// How often the row of `span` lists `column`, by scanning it.
+inline int32_t timesListed(const RowStartMatrix& matrix, RowSpan span, int32_t column) {
+    int32_t times = 0;
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        times += matrix.colIndex[e] == column ? 1 : 0;
+    }
+    return times;
+}
+
 }  // namespace coarsen

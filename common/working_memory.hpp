@@ -133,6 +133,16 @@ struct WorkingAllocator {
     }
 };
 
+/// Slots of a small table held within a budget: the largest power of two no
+/// more than `budget` (at least 1), and no more than `most` (a power of two).
+inline size_t slotsWithin(size_t budget, size_t most) {
+    size_t slots = 1;
+    while (slots < most && 2 * slots <= budget) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 /// A working array: resize() leaves new elements undefined, large blocks
 /// sit on huge pages.
 template <typename T>
