@@ -519,6 +519,30 @@ inline bool mayEnter(const SearchCall& call, int32_t label, int32_t lowest) {
            (label == freeLabel && call.unmarkedMark >= lowest);
 }
 
+// Whether the row of c (span), about to be entered and scanned with
+// `lowest` the lowest mark for its next node, holds an entry that can act
+// there: one to a node that passes the test. Where none does, the scan
+// would pass over every entry and c would leave with the label it came
+// with, so c need not be entered at all. Asked only for a node that carries
+// the unmarked mark (free, or a region node of that mark): a bound, not a
+// measured distance, so that its row often leads nowhere (on the power-law
+// graph of 10^6 nodes at maxSize 8, 2.7 million nodes in slot 3, of which
+// 1.4% lead on). Such a node is no seed neighbour (markReach marks every
+// free one as an open closer, and a renewal keeps the open ones so), so it
+// never takes slot 1, which leaves closed, and its row does not list the
+// seed. Its own entry, where its row has one, counts here as one that may
+// act, which can only send the search into c as before.
+COARSEN_ALWAYS_INLINE bool rowCanAct(const SearchCall& call, RowSpan span, int32_t lowest) {
+    const int32_t* colIndex = call.view.colIndex;
+    const int32_t* labels = call.labels;
+    for (int32_t e = span.first; e <= span.last; ++e) {
+        if (mayEnter(call, labels[colIndex[e] - 1], lowest)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Which of the search's scans sifted a row (SiftedRows keeps them apart).
 constexpr int32_t closingOnlyScan = 0;      // the row of a node that can only close
 constexpr int32_t closingChildrenScan = 1;  // a row whose next nodes can only close
@@ -674,6 +698,13 @@ COARSEN_ALWAYS_INLINE Entered scanRow(const SearchCall& call, SearchState& state
         const int32_t room = call.maxSize - depth - 1;  // nodes the path may still hold from c on
         const int32_t childLowest = marks.lowestEnterable(room - 1);
         if (childLowest != closersOnly) {
+            if (label == freeLabel || label == call.unmarkedMark) {
+                const RowSpan span = rowSpan(call.view, c);
+                if (!rowCanAct(call, span, childLowest)) {
+                    countSearchWork(call, state, rowWork(span));
+                    continue;
+                }
+            }
             entered = {c, childLowest};
             ++entry;
             break;

@@ -377,6 +377,12 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     the same order. Such a scan changes no label and no count of open
 //     closers for longer than one entry's turn (its nodes take slots 2 and
 //     deeper), so the scan of the whole row can run at once.
+//   - rows that lead nowhere (rowCanAct): a node about to be entered in
+//     slot 2 or deeper, whose row holds no entry that passes the test its
+//     scan would apply, would change nothing: the scan would pass over
+//     every entry, and the node would leave with the label it came with.
+//     So it is passed over, as an entry that fails the test is; only its
+//     row's work is counted.
 //   - counts from the mirrors (countListedFromMirrors): under shared
 //     values the weight adds the one value once for each entry of a
 //     member's row to an earlier member, so only the count of those entries
