@@ -309,29 +309,6 @@ bool valuesShareBits(const double* value, int32_t nnz) {
     return true;
 }
 
-namespace {
-
-// Whether renewing the distances pays (see markReach): in a region of at
-// least renewalRegion nodes whose rows scanned, `rows` of them holding
-// `entries` entries, hold more than two and a half on average.
-bool renewalPays(int64_t regionSize, int64_t entries, int64_t rows) {
-    return regionSize >= static_cast<int64_t>(renewalRegion) && 2 * entries > 5 * rows;
-}
-
-// The region's size as renewalPays judges it: the `count` members so far,
-// and the entries of the rows of members[next..count), whose scan would
-// find the next layer, counted only until the region is known to be large.
-int64_t regionSizeWithRows(const RowStartMatrix& view, const int32_t* member, size_t next,
-                           size_t count) {
-    int64_t size = static_cast<int64_t>(count);
-    for (size_t k = next; k < count && size < static_cast<int64_t>(renewalRegion); ++k) {
-        size += rowLength(rowSpan(view, member[k]));
-    }
-    return size;
-}
-
-}  // namespace
-
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace, InterruptCheck& interrupt) {
     RegionMembers& members = workspace.members;
@@ -359,39 +336,14 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     // as L + 1 <= usefulDistance(maxSize): no farther node is ever entered;
     // the farthest level is left to the search where
     // leavesFarthestLayerUnmarked. A region mark tells a node already met.
-    //
-    // Where the search renews the distances, it does so on entering its
-    // first seed neighbour, before it reads any mark but those of the
-    // seed's neighbours, and the renewal measures every other distance
-    // again from the open ones. So where renewing is known to pay before
-    // the rows of the last level to scan are scanned (judged as below, on
-    // the region so far and the entries of those rows), the walk stops
-    // there. Only where the farthest layer is left unmarked (maxSize 6 and
-    // more): at less, the rows left to scan would be the seed neighbours'
-    // own, and the region is judged by those it finds. On the power-law
-    // graph of 10^6 nodes at maxSize 8 the rows so left out are mostly
-    // hubs one step from the seed's neighbours: 70,500 of the 87,300 walks
-    // of seeds that renew stop early.
     const bool farthestUnmarked = leavesFarthestLayerUnmarked(maxSize);
     const int64_t deepest = usefulDistance(maxSize) - (farthestUnmarked ? 1 : 0);
-    bool judgedEarly = !(farthestUnmarked && renewalPrunesSearchedRows(maxSize));
     size_t next = 0;  // ends at the first node of the deepest level marked
     for (; next < count; ++next) {
         const int32_t u = member[next];
         const int32_t reached = marks.closeDistanceOf(labels[u - 1]) + 1;
         if (reached > deepest) {
             break;  // breadth-first: every later node is at least as far
-        }
-        if (reached == deepest && !judgedEarly) {
-            judgedEarly = true;
-            const int64_t knownSize = regionSizeWithRows(view, member, next, count);
-            if (renewalPays(knownSize, scanned - rowsScanned, rowsScanned)) {
-                members.count = count;
-                countWork(interrupt, scanned);
-                workspace.renewing = true;
-                workspace.unmarkedMark = unreachedMark(marks, renewalFarthest(maxSize, marks));
-                return;
-            }
         }
         const int32_t mark = marks.region(reached);
         const RowSpan span = rowSpan(view, u);
@@ -414,10 +366,14 @@ void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32
     // farthest layer counts by the rows that lead to it, as long as the
     // region is not yet known to be large (the row starts read here are
     // those that the driver reads next to ask for the rows).
-    const int64_t regionSize = farthestUnmarked ? regionSizeWithRows(view, member, next, count)
-                                                : static_cast<int64_t>(count);
+    const int64_t entries = scanned - rowsScanned;
+    const int64_t large = static_cast<int64_t>(renewalRegion);
+    int64_t regionSize = static_cast<int64_t>(members.size());
+    for (; farthestUnmarked && regionSize < large && next < members.size(); ++next) {
+        regionSize += rowLength(rowSpan(view, members[next]));
+    }
     workspace.renewing =
-        renewalPays(regionSize, scanned - rowsScanned, rowsScanned) && renewalPrunesSearchedRows(maxSize);
+        regionSize >= large && 2 * entries > 5 * rowsScanned && renewalPrunesSearchedRows(maxSize);
     // A free node that the search meets is then one of the farthest layer,
     // or a node beyond the region: its closeDistance is at least
     // usefulDistance(maxSize), and once renewed, more than the renewal's

@@ -247,11 +247,8 @@ inline int32_t unmarkedLayerMark(int32_t maxSize, SearchMarks marks) {
 /// steps of them through free nodes, the seed excepted, but for the
 /// farthest layer where leavesFarthestLayerUnmarked(maxSize); records them
 /// in workspace.members with their closeDistance, and sets
-/// workspace.unmarkedMark and workspace.renewing. Where the search is to
-/// renew the distances and that is known before the last level is marked,
-/// the walk stops there (the renewal measures them again before any is
-/// read). labels: n elements, in-out. The entries it scans are counted as
-/// work on `interrupt`.
+/// workspace.unmarkedMark. labels: n elements, in-out. The entries it
+/// scans are counted as work on `interrupt`.
 void markReach(const RowStartMatrix& graph, int32_t* labels, int32_t seed, int32_t maxSize,
                SearchWorkspace& workspace, InterruptCheck& interrupt);
 
@@ -319,11 +316,7 @@ double aggregateWeight(const NodeList& list, const RowStartMatrix& graph, int32_
 //     neighbourhood once per path: most of it lies near the finished
 //     neighbours only. In a region of paths (rows
 //     of two entries, a long cycle) the search walks each path once anyway,
-//     so the renewal is left to regions that branch. Where a seed renews,
-//     the search reads no mark but those of the seed's neighbours before
-//     its first renewal, which resets every other region mark, measures
-//     the distances again and marks the free nodes it reaches; so
-//     markReach may stop its walk as soon as it knows the seed renews.
+//     so the renewal is left to regions that branch.
 //   - the marks: markReach marks exactly the free nodes that can pass this
 //     test at some depth, found breadth-first from the seed's free
 //     neighbours. A node entered at depth k follows a path node of
